@@ -1,0 +1,43 @@
+#pragma once
+// Asset files under the asset directory: JSON data and template prototypes.
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tw {
+
+class Engine;
+class SceneObject;
+
+// A data file that cannot be used; the message names the file and the field.
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Assets {
+public:
+    Assets(Engine& engine, std::string directory) : engine_(engine), dir_(std::move(directory)) {}
+
+    const std::string& directory() const { return dir_; }
+    // Full path of an asset given relative to the asset directory.
+    std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
+    // Parses a JSON asset; throws AssetError naming the file on failure.
+    nlohmann::json readJson(const std::string& relative) const;
+    // The prototype of `assets/templates/<name>.json`, built once and kept inactive;
+    // throws AssetError (naming file, object and field) when it cannot be built.
+    SceneObject& prototype(const std::string& name);
+    // Drops prototypes (cheap: they rebuild on next use).
+    void unloadUnused();
+
+private:
+    Engine& engine_;
+    std::string dir_;
+    std::map<std::string, SceneObject*> prototypes_;
+    std::set<std::string> building_;  // guards against templates that contain themselves
+};
+
+}  // namespace tw

@@ -1,0 +1,82 @@
+#pragma once
+// Base of every behaviour attached to a scene object, with its lifecycle moments.
+#include <string>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/routine.h"
+
+namespace tw {
+
+class SceneObject;
+class Transform;
+class Engine;
+class Collider;
+struct Collision;
+class ComponentType;
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    // The registered type this component was made as (nullptr for unregistered types).
+    const ComponentType* type() const { return type_; }
+
+    bool enabled() const { return enabled_; }
+    // Enabling or disabling calls onEnable / onDisable when the object is active.
+    void setEnabled(bool on);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Created: once, when the object is first active (scene built or copy made).
+    virtual void awake() {}
+    // Becomes active and enabled / stops being so.
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    // Before its first frame.
+    virtual void start() {}
+    // Every frame.
+    virtual void update() {}
+    // Every physics step, before the world steps.
+    virtual void fixedUpdate() {}
+    // A collider entered / left one of this object's trigger volumes (or this object's
+    // collider entered / left another's).
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    // First contact of a collision with another collider.
+    virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    // The object (or this component) is being destroyed.
+    virtual void onDestroy() {}
+    // Immediate-mode GUI pass, after drawing.
+    virtual void onGUI() {}
+
+    // Runs a routine to its first wait, then resumes it from the engine's routine phase.
+    // The routine ends with this component's object (destroyed or deactivated).
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // First component of type T on this object (interfaces included).
+    template <class T>
+    T* getComponent() const;
+    // First component of type T on this object or its active children, depth first.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+
+private:
+    friend class World;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // onEnable delivered and not yet undone
+    bool destroyed_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,80 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace tw {
+
+namespace {
+std::vector<ModuleEntry>& moduleList() {
+    static std::vector<ModuleEntry> list;
+    return list;
+}
+}  // namespace
+
+bool registerEngineModule(int order, ModuleFactory factory) {
+    auto& list = moduleList();
+    list.push_back({order, std::move(factory)});
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    return true;
+}
+
+const std::vector<ModuleEntry>& engineModules() { return moduleList(); }
+
+std::string Engine::defaultAssetDirectory() {
+    if (const char* dir = std::getenv("TAPWORKS_ASSETS"); dir && *dir) return dir;
+    return TAPWORKS_ASSET_DIR;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      random_(config_.seed),
+      prefs_(log_),
+      events_(time_),
+      routines_(time_, log_),
+      assets_(*this, config_.assetDirectory.empty() ? defaultAssetDirectory() : config_.assetDirectory),
+      localization_(log_, assets_.path("localization")),
+      world_(*this),
+      scenes_(*this),
+      screenSize_(config_.screenSize) {
+    prefs_.open(config_.prefsPath);
+    for (const auto& m : engineModules()) modules_.push_back(m.factory(*this));
+}
+
+Engine::~Engine() {
+    // Objects go first, with their onDestroy calls, while every module still exists.
+    for (SceneObject* r : world_.roots(INT_MIN)) world_.destroyImmediate(*r);
+    world_.endOfFrame();
+    modules_.clear();
+}
+
+void Engine::moduleObjectDestroyed(SceneObject& object) {
+    for (auto& m : modules_) m->objectDestroyed(object);
+}
+
+void Engine::frame() {
+    const int steps = time_.beginFrame();
+    queue_.drain();
+    scenes_.processPending();
+    for (auto& m : modules_) m->afterInput();
+
+    for (int i = 0; i < steps; ++i) {
+        time_.setInPhysics(true);
+        world_.callFixedUpdates();
+        for (auto& m : modules_) m->physicsStep(Time::kFixedDeltaTime);
+        time_.setInPhysics(false);
+    }
+
+    world_.callStarts();
+    world_.callUpdates();
+    routines_.resumeDue();
+    for (auto& m : modules_) m->afterUpdate();
+    world_.processTimedDestroys();
+    world_.endOfFrame();
+
+    for (auto& m : modules_) m->render();
+    world_.callGUI();
+}
+
+}  // namespace tw

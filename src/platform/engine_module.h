@@ -1,0 +1,50 @@
+#pragma once
+// A subsystem of the engine (physics, UI, animation, audio, ...) with hooks into the
+// fixed frame order. Modules register once and every Engine makes its own instances.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace tw {
+
+class Engine;
+class SceneObject;
+
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    // After input and queued platform events (UI pointer routing).
+    virtual void afterInput() {}
+    // One physics step, after every component's fixedUpdate.
+    virtual void physicsStep(float /*dt*/) {}
+    // After per-frame steps and delayed routines (animation, particles, audio).
+    virtual void afterUpdate() {}
+    // Drawing (windowed backend only).
+    virtual void render() {}
+    // An object is being destroyed (its components already had onDestroy).
+    virtual void objectDestroyed(SceneObject& /*object*/) {}
+    // Centre of a UI element on screen in pixels (origin bottom left), for scripted clicks.
+    virtual std::optional<Vec2> screenCenterOf(SceneObject& /*object*/) { return std::nullopt; }
+    // Types `text` into an input field on `object`; false when it is not one.
+    virtual bool typeInto(SceneObject& /*object*/, const std::string& /*text*/) { return false; }
+};
+
+using ModuleFactory = std::function<std::unique_ptr<EngineModule>(Engine&)>;
+
+// Registers a module kind; `order` fixes the hook order between modules (lower first).
+bool registerEngineModule(int order, ModuleFactory factory);
+struct ModuleEntry {
+    int order;
+    ModuleFactory factory;
+};
+const std::vector<ModuleEntry>& engineModules();
+
+}  // namespace tw
+
+#define TW_ENGINE_MODULE(T, order)                                                      \
+    static const bool tw_module_##T [[maybe_unused]] = ::tw::registerEngineModule( \
+        order, [](::tw::Engine& e) -> std::unique_ptr<::tw::EngineModule> { return std::make_unique<T>(e); })

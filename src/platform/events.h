@@ -1,0 +1,35 @@
+#pragma once
+// Game events for `--events`: one JSON object per event, with frame and game time.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class Time;
+
+class Events {
+public:
+    using Sink = std::function<void(const nlohmann::json&)>;
+    explicit Events(const Time& time) : time_(time) {}
+
+    // Records an event of `type` with extra fields; cheap when nobody listens.
+    void emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());
+    void setSink(Sink sink) { sink_ = std::move(sink); }
+    // Keeps every event in memory too (tests read them back).
+    void setRecording(bool on) { recording_ = on; }
+    const std::vector<nlohmann::json>& recorded() const { return recorded_; }
+    void clearRecorded() { recorded_.clear(); }
+    // Recorded events of one type.
+    std::vector<nlohmann::json> ofType(const std::string& type) const;
+    bool active() const { return sink_ || recording_; }
+
+private:
+    const Time& time_;
+    Sink sink_;
+    bool recording_ = false;
+    std::vector<nlohmann::json> recorded_;
+};
+
+}  // namespace tw

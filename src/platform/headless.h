@@ -1,0 +1,15 @@
+#pragma once
+// The headless backend: fixed 1/30 s frames as fast as the machine goes.
+#include "platform/engine.h"
+#include "platform/run_options.h"
+
+namespace tw {
+
+// Runs the game headless with these options; returns the process exit code.
+int runHeadless(const RunOptions& options);
+// Shared start-up of both backends: log file, events, build list, first scene.
+// False (after printing why) when the game cannot start.
+bool startGame(Engine& engine, const RunOptions& options);
+EngineConfig engineConfig(const RunOptions& options, bool headless);
+
+}  // namespace tw

@@ -1,0 +1,121 @@
+#include "platform/localization.h"
+
+#include <SDL2/SDL_locale.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+
+namespace tw {
+
+bool Localization::readTables(const std::string& name) {
+    const std::string file = directory_ + "/" + name + ".json";
+    std::ifstream in(file);
+    if (!in) {
+        log_.error("localization: cannot read " + file);
+        return false;
+    }
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        log_.error("localization: " + file + ": bad JSON: " + e.what());
+        return false;
+    }
+    if (!j.is_object() || !j.contains("languages") || !j["languages"].is_array() || !j.contains("keys") ||
+        !j["keys"].is_object()) {
+        log_.error("localization: " + file + ": needs 'languages' (a list) and 'keys' (an object)");
+        return false;
+    }
+    std::vector<std::string> langs;
+    for (const auto& l : j["languages"]) {
+        if (!l.is_string()) {
+            log_.error("localization: " + file + ": field 'languages' holds a non-text entry");
+            return false;
+        }
+        langs.push_back(l.get<std::string>());
+    }
+    std::map<std::string, std::map<std::string, std::string>> tables;
+    for (const auto& [key, row] : j["keys"].items()) {
+        if (!row.is_object()) {
+            log_.error("localization: " + file + ": key '" + key + "' is not an object of texts");
+            return false;
+        }
+        for (const auto& [lang, text] : row.items()) {
+            if (!text.is_string()) {
+                log_.error("localization: " + file + ": key '" + key + "', language '" + lang + "' is not a text");
+                return false;
+            }
+            tables[key][lang] = text.get<std::string>();
+        }
+    }
+    languages_ = std::move(langs);
+    tables_ = std::move(tables);
+    return true;
+}
+
+bool Localization::hasLanguage(const std::string& language) const {
+    return std::find(languages_.begin(), languages_.end(), language) != languages_.end();
+}
+
+void Localization::setLanguage(const std::string& language) {
+    if (!hasLanguage(language)) log_.warning("localization: the tables hold no language '" + language + "'");
+    language_ = language;
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second();
+}
+
+std::string Localization::text(const std::string& key) const {
+    auto row = tables_.find(key);
+    if (row != tables_.end()) {
+        auto t = row->second.find(language_);
+        if (t != row->second.end()) return t->second;
+    }
+    log_.warning("localization: no text for key '" + key + "' in '" + language_ + "'");
+    return key;
+}
+
+int Localization::subscribe(Listener l) {
+    listeners_.emplace_back(nextId_, std::move(l));
+    return nextId_++;
+}
+
+void Localization::unsubscribe(int id) {
+    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+}
+
+std::string Localization::languageOfLocale(const std::string& locale) {
+    std::string code;
+    for (char c : locale) {
+        if (c == '_' || c == '-' || c == '.' || c == '@') break;
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    static const std::pair<const char*, const char*> names[] = {
+        {"en", "English"}, {"de", "German"},     {"ru", "Russian"},  {"fr", "French"},
+        {"es", "Spanish"}, {"it", "Italian"},    {"pt", "Portuguese"}, {"uk", "Ukrainian"},
+        {"pl", "Polish"},  {"nl", "Dutch"},      {"ja", "Japanese"}, {"zh", "Chinese"}};
+    for (const auto& [c, n] : names)
+        if (code == c) return n;
+    return "";
+}
+
+std::string Localization::systemLanguage() {
+    // SDL reads only LANG/LANGUAGE and gives nothing for C.UTF-8; fall back to the POSIX chain.
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string found;
+        for (SDL_Locale* l = locales; l->language && found.empty(); ++l) found = languageOfLocale(l->language);
+        SDL_free(locales);
+        if (!found.empty()) return found;
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (!v || !*v) continue;
+        const std::string name = languageOfLocale(v);
+        if (!name.empty()) return name;
+    }
+    return "English";
+}
+
+}  // namespace tw

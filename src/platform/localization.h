@@ -1,0 +1,49 @@
+#pragma once
+// Localization lookup: tables of keys × languages read from a named resource.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class Log;
+
+class Localization {
+public:
+    using Listener = std::function<void()>;
+
+    Localization(Log& log, std::string directory) : log_(log), directory_(std::move(directory)) {}
+
+    // Reads `<directory>/<name>.json`; false (with a log line) when missing or malformed,
+    // in which case the tables already read stay.
+    bool readTables(const std::string& resourceName);
+    // Makes `language` current (kept even when the tables do not hold it) and tells listeners.
+    void setLanguage(const std::string& language);
+    const std::string& language() const { return language_; }
+    // The key's text in the current language; the key itself (and a log line) when missing.
+    std::string text(const std::string& key) const;
+    bool hasLanguage(const std::string& language) const;
+    const std::vector<std::string>& languages() const { return languages_; }
+    const std::map<std::string, std::map<std::string, std::string>>& tables() const { return tables_; }
+
+    int subscribe(Listener l);
+    void unsubscribe(int id);
+
+    // The device's language as a plain English name ("German", "Russian", "French", ...),
+    // "English" when nothing tells.
+    static std::string systemLanguage();
+    // Maps a locale code such as "de_DE.UTF-8" or "ru" to a language name ("" if unknown).
+    static std::string languageOfLocale(const std::string& locale);
+
+private:
+    Log& log_;
+    std::string directory_;
+    std::string language_ = "English";
+    std::vector<std::string> languages_;
+    std::map<std::string, std::map<std::string, std::string>> tables_;  // key → language → text
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextId_ = 1;
+};
+
+}  // namespace tw

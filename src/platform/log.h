@@ -1,0 +1,48 @@
+#pragma once
+// The platform log: levelled lines to stderr, a log file and any listeners.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+class Log {
+public:
+    using Listener = std::function<void(LogLevel, std::string_view)>;
+
+    Log() = default;
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    void debug(std::string_view line) { write(LogLevel::Debug, line); }
+    void info(std::string_view line) { write(LogLevel::Info, line); }
+    void warning(std::string_view line) { write(LogLevel::Warning, line); }
+    void error(std::string_view line) { write(LogLevel::Error, line); }
+    void write(LogLevel level, std::string_view line);
+
+    // Lines below this level are dropped from stderr (the file keeps everything).
+    void setStderrLevel(LogLevel level) { stderrLevel_ = level; }
+    // Appends to this file from now on; false when it cannot be opened.
+    bool openFile(const std::string& path);
+    // Listeners see every line (the headless runner turns them into events).
+    int addListener(Listener l);
+    void removeListener(int id);
+    // Number of lines written at or above `level` so far.
+    int count(LogLevel level) const { return counts_[static_cast<int>(level)]; }
+
+private:
+    LogLevel stderrLevel_ = LogLevel::Info;
+    std::FILE* file_ = nullptr;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextListener_ = 1;
+    int counts_[4] = {0, 0, 0, 0};
+};
+
+const char* levelName(LogLevel level);
+
+}  // namespace tw

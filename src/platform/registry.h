@@ -1,0 +1,321 @@
+#pragma once
+// Component registry: each component type is declared once (type name, settings with
+// their types, public operations) and that one declaration serves scene loading,
+// validation, template copies and button bindings.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/scene_object.h"
+
+namespace tw {
+
+using Json = nlohmann::json;
+class Engine;
+
+// A load problem in one field; the loader adds the file and object path.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Old → new pointers when a template tree is copied, so inner references follow the copy.
+class CloneMap {
+public:
+    void add(const void* from, void* to) { map_[from] = to; }
+    template <class T>
+    T* map(T* p) const {
+        auto it = map_.find(p);
+        return it == map_.end() ? p : static_cast<T*>(it->second);
+    }
+
+private:
+    std::unordered_map<const void*, void*> map_;
+};
+
+// State of one file load: where we are, for error messages, and references to resolve.
+class LoadContext {
+public:
+    LoadContext(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
+    Engine& engine() const { return engine_; }
+    const std::string& file() const { return file_; }
+    std::string where;  // "object 'a/b': component 'x': field 'y'"
+
+    // Resolves `path` once the whole tree is built; `assign` gets the object (never null).
+    void deferObjectRef(std::string path, std::function<void(SceneObject&)> assign);
+    // Roots that paths are resolved against (the file's own top-level objects).
+    std::vector<SceneObject*> roots;
+    // Runs every deferred resolution; throws FieldError naming file, place and path.
+    void resolve();
+    // Finds an object by path among the roots: "root/child/leaf".
+    SceneObject* findPath(const std::string& path) const;
+
+private:
+    struct Pending {
+        std::string path, where;
+        std::function<void(SceneObject&)> assign;
+    };
+    Engine& engine_;
+    std::string file_;
+    std::vector<Pending> pending_;
+};
+
+// How a field value type loads from JSON and copies into a template copy.
+// Specialise for new types (assets, records) in the module that owns them.
+template <class V, class Enable = void>
+struct FieldCodec;
+
+#define TW_SIMPLE_CODEC(Type, Name, Check)                                                 \
+    template <>                                                                            \
+    struct FieldCodec<Type> {                                                              \
+        static const char* typeName() { return Name; }                                     \
+        static void load(Type& v, const Json& j, LoadContext&) {                           \
+            if (!(Check)) throw FieldError(std::string("expected ") + Name + ", got " + j.dump()); \
+            v = j.get<Type>();                                                             \
+        }                                                                                  \
+        static void copy(const Type& s, Type& d, const CloneMap&) { d = s; }               \
+    };
+TW_SIMPLE_CODEC(bool, "boolean", j.is_boolean())
+TW_SIMPLE_CODEC(int, "integer", j.is_number_integer())
+TW_SIMPLE_CODEC(float, "number", j.is_number())
+TW_SIMPLE_CODEC(double, "number", j.is_number())
+TW_SIMPLE_CODEC(std::string, "text", j.is_string())
+#undef TW_SIMPLE_CODEC
+
+// Vectors of 2, 3 or 4 numbers: [x, y, z].
+template <glm::length_t N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static const char* typeName() { return N == 2 ? "vector2" : N == 3 ? "vector3" : "vector4"; }
+    static void load(V& v, const Json& j, LoadContext&) {
+        if (!j.is_array() || j.size() != N)
+            throw FieldError(std::string("expected ") + typeName() + " (an array of " + std::to_string(N) +
+                             " numbers), got " + j.dump());
+        for (glm::length_t i = 0; i < N; ++i) {
+            if (!j[i].is_number()) throw FieldError("expected a number at index " + std::to_string(i));
+            v[i] = j[i].get<float>();
+        }
+    }
+    static void copy(const V& s, V& d, const CloneMap&) { d = s; }
+};
+
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quat> {
+    static const char* typeName() { return "rotation"; }
+    static void load(Quat& q, const Json& j, LoadContext& ctx) {
+        Vec3 e;
+        FieldCodec<Vec3>::load(e, j, ctx);
+        q = eulerDegrees(e);
+    }
+    static void copy(const Quat& s, Quat& d, const CloneMap&) { d = s; }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static const char* typeName() { return "list"; }
+    static void load(std::vector<V>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_array()) throw FieldError("expected a list, got " + j.dump());
+        v.clear();
+        v.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                FieldCodec<V>::load(v[i], j[i], ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("item " + std::to_string(i) + ": " + e.what());
+            }
+        }
+    }
+    static void copy(const std::vector<V>& s, std::vector<V>& d, const CloneMap& m) {
+        d.resize(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) FieldCodec<V>::copy(s[i], d[i], m);
+    }
+};
+
+// Prototype of a template asset, for {"template": name} references.
+SceneObject& templatePrototype(LoadContext& ctx, const std::string& name);
+
+// Object references are paths, or {"template": name} for a template asset;
+// null or "" leaves the handle empty.
+template <>
+struct FieldCodec<Handle<SceneObject>> {
+    static const char* typeName() { return "object path"; }
+    static void load(Handle<SceneObject>& h, const Json& j, LoadContext& ctx) {
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            h.reset();
+            return;
+        }
+        if (j.is_object() && j.size() == 1 && j.contains("template") && j["template"].is_string()) {
+            h = Handle<SceneObject>(&templatePrototype(ctx, j["template"].get<std::string>()));
+            return;
+        }
+        if (!j.is_string()) throw FieldError("expected an object path or {\"template\": name}, got " + j.dump());
+        ctx.deferObjectRef(j.get<std::string>(), [&h](SceneObject& o) { h = Handle<SceneObject>(&o); });
+    }
+    static void copy(const Handle<SceneObject>& s, Handle<SceneObject>& d, const CloneMap& m) {
+        d = Handle<SceneObject>(m.map(s.get()));
+    }
+};
+
+// Component references: the path of an object that carries a component of that type.
+template <class T>
+struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static const char* typeName() { return "component reference"; }
+    static void load(Handle<T>& h, const Json& j, LoadContext& ctx) {
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            h.reset();
+            return;
+        }
+        if (!j.is_string()) throw FieldError("expected an object path, got " + j.dump());
+        const std::string path = j.get<std::string>();
+        ctx.deferObjectRef(path, [&h, path](SceneObject& o) {
+            T* c = o.getComponent<T>();
+            if (!c) throw FieldError("object '" + path + "' has no component of the referenced type");
+            h = Handle<T>(c);
+        });
+    }
+    static void copy(const Handle<T>& s, Handle<T>& d, const CloneMap& m) { d = Handle<T>(m.map(s.get())); }
+};
+
+// Argument of a bound operation: none, a number, a text or an object.
+using CallArg = std::variant<std::monostate, float, std::string, Handle<SceneObject>>;
+enum class ArgKind { None, Number, Text, Object };
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::function<void(Component&, const Json&, LoadContext&)> load;
+    std::function<void(const Component&, Component&, const CloneMap&)> copy;
+};
+
+struct CallInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const CallArg&)> invoke;
+};
+
+class ComponentType {
+public:
+    std::string name;
+    std::type_index type{typeid(void)};
+    std::function<std::unique_ptr<Component>()> make;
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<CallInfo> calls;
+
+    const FieldInfo* field(const std::string& n) const;
+    const CallInfo* call(const std::string& n) const;
+    // Copies every declared field from `src` to `dst` (same type), remapping references.
+    void copyFields(const Component& src, Component& dst, const CloneMap& map) const;
+};
+
+// Fluent declaration used in each component's `describe`.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& t) : t_(t) {}
+
+    template <class V>
+    TypeBuilder& field(const std::string& name, V T::*member) {
+        t_.fields.push_back(FieldInfo{
+            name, FieldCodec<V>::typeName(),
+            [member](Component& c, const Json& j, LoadContext& ctx) {
+                FieldCodec<V>::load(static_cast<T&>(c).*member, j, ctx);
+            },
+            [member](const Component& s, Component& d, const CloneMap& m) {
+                FieldCodec<V>::copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, m);
+            }});
+        return *this;
+    }
+    TypeBuilder& call(const std::string& name, void (T::*fn)()) {
+        t_.calls.push_back({name, ArgKind::None, [fn](Component& c, const CallArg&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    TypeBuilder& call(const std::string& name, void (T::*fn)(float)) {
+        t_.calls.push_back({name, ArgKind::Number, [fn](Component& c, const CallArg& a) {
+                                (static_cast<T&>(c).*fn)(std::get<float>(a));
+                            }});
+        return *this;
+    }
+    TypeBuilder& call(const std::string& name, void (T::*fn)(int)) {
+        t_.calls.push_back({name, ArgKind::Number, [fn](Component& c, const CallArg& a) {
+                                (static_cast<T&>(c).*fn)(static_cast<int>(std::get<float>(a)));
+                            }});
+        return *this;
+    }
+    TypeBuilder& call(const std::string& name, void (T::*fn)(std::string)) {
+        t_.calls.push_back({name, ArgKind::Text, [fn](Component& c, const CallArg& a) {
+                                (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+                            }});
+        return *this;
+    }
+    TypeBuilder& call(const std::string& name, void (T::*fn)(SceneObject*)) {
+        t_.calls.push_back({name, ArgKind::Object, [fn](Component& c, const CallArg& a) {
+                                (static_cast<T&>(c).*fn)(std::get<Handle<SceneObject>>(a).get());
+                            }});
+        return *this;
+    }
+
+private:
+    ComponentType& t_;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& instance();
+
+    // Registers T under `name`; T provides `static void describe(TypeBuilder<T>&)`.
+    template <class T>
+    bool add(const std::string& name) {
+        auto t = std::make_unique<ComponentType>();
+        t->name = name;
+        t->type = typeid(T);
+        t->make = [] { return std::make_unique<T>(); };
+        t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        TypeBuilder<T> b(*t);
+        T::describe(b);
+        byType_[t->type] = t.get();
+        byName_[name] = std::move(t);
+        return true;
+    }
+    const ComponentType* find(const std::string& name) const;
+    const ComponentType* find(std::type_index type) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ComponentType>> byName_;
+    std::unordered_map<std::type_index, const ComponentType*> byType_;
+};
+
+// A button's bound operation: {"target": path, "component": type, "call": name, "arg": ...}.
+struct Binding {
+    Handle<SceneObject> target;
+    const ComponentType* component = nullptr;
+    const CallInfo* call = nullptr;
+    CallArg arg;
+    // Calls the operation on the target's component; false (and a log line) when gone.
+    bool invoke(Engine& engine) const;
+};
+
+template <>
+struct FieldCodec<Binding> {
+    static const char* typeName() { return "binding"; }
+    static void load(Binding& b, const Json& j, LoadContext& ctx);
+    static void copy(const Binding& s, Binding& d, const CloneMap& m);
+};
+
+}  // namespace tw
+
+// Registers a component type once, at static initialisation.
+#define TW_COMPONENT(T) \
+    static const bool tw_registered_##T [[maybe_unused]] = ::tw::ComponentRegistry::instance().add<T>(#T)
+#define TW_COMPONENT_NAMED(T, Name) \
+    static const bool tw_registered_##T [[maybe_unused]] = ::tw::ComponentRegistry::instance().add<T>(Name)

@@ -1,0 +1,135 @@
+#pragma once
+// A scene object: name, tag, active flag, place in the hierarchy, transform, components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/transform.h"
+
+namespace tw {
+
+class Component;
+class Engine;
+
+// Scene id of objects kept across scene loads.
+inline constexpr int kKeptScene = -1;
+// Scene id of template prototypes: never active, only copied.
+inline constexpr int kPrototypeScene = -2;
+
+class SceneObject : public Trackable {
+public:
+    SceneObject(Engine& engine, std::string name, int scene);
+    ~SceneObject() override;
+
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Own flag and effective flag (own and every parent's).
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    // Reparents; with worldPositionStays the world pose is kept.
+    void setParent(SceneObject* parent, bool worldPositionStays = true);
+    // Child by relative path "a/b/c"; nullptr when absent.
+    SceneObject* find(std::string_view path) const;
+    // Path from the root of its tree, "root/child/leaf".
+    std::string path() const;
+    SceneObject* root();
+
+    int scene() const { return scene_; }
+    bool isPrototype() const { return scene_ == kPrototypeScene; }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Adds a component made by code; it is created at once when the object is active.
+    template <class T, class... Args>
+    T& addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+
+    // Called by the transform on every change.
+    void onTransformChanged() {}
+
+private:
+    friend class World;
+    Component& attach(std::unique_ptr<Component> c, const std::type_info& type);
+    void refreshActive();
+
+    Engine& engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int scene_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    bool attached_ = false;  // in the world (false while a scene file is still being built)
+    Transform transform_{*this};
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+T& SceneObject::addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c), typeid(T));
+    return ref;
+}
+
+template <class T>
+T* SceneObject::getComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* SceneObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !isPrototype()) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (SceneObject* child : children_)
+        if (T* t = child->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_ && !isPrototype()) return out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+    for (SceneObject* child : children_) {
+        auto sub = child->getComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+template <class T>
+T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
+template <class T>
+T* Component::getComponentInChildren(bool includeInactive) const {
+    return object_->getComponentInChildren<T>(includeInactive);
+}
+
+}  // namespace tw

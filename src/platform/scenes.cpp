@@ -1,0 +1,86 @@
+#include "platform/scenes.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/scene_loader.h"
+
+namespace tw {
+
+void SceneManager::readBuildList(const std::string& relativePath) {
+    const nlohmann::json j = engine_.assets().readJson(relativePath);
+    const std::string file = engine_.assets().path(relativePath);
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+        throw AssetError(file + ": field 'scenes': expected a non-empty list of scene files");
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
+        if (!j["scenes"][i].is_string())
+            throw AssetError(file + ": field 'scenes': item " + std::to_string(i) + " is not a file name");
+        list.push_back(j["scenes"][i].get<std::string>());
+    }
+    buildList_ = std::move(list);
+}
+
+void SceneManager::unloadNow(int buildIndex) {
+    for (SceneObject* r : engine_.world().roots(buildIndex)) engine_.world().destroyImmediate(*r);
+    std::erase(loaded_, buildIndex);
+    engine_.events().emit("scene_unloaded", {{"scene", buildIndex}});
+}
+
+bool SceneManager::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        engine_.log().error("scene " + std::to_string(buildIndex) + " is not in the build list (" +
+                            std::to_string(sceneCountInBuildSettings()) + " scenes)");
+        return false;
+    }
+    std::vector<SceneObject*> roots;
+    try {
+        const std::string rel = scenePath(buildIndex);
+        roots = buildSceneFile(engine_, engine_.assets().readJson(rel), engine_.assets().path(rel), buildIndex);
+    } catch (const AssetError& e) {
+        engine_.log().error(std::string("scene not loaded: ") + e.what());
+        return false;
+    }
+    const std::vector<int> old = loaded_;
+    for (int s : old) unloadNow(s);
+    loaded_.push_back(buildIndex);
+    active_ = buildIndex;
+    for (SceneObject* r : roots) engine_.world().attach(*r);
+    engine_.events().emit("scene_loaded", {{"scene", buildIndex}, {"file", scenePath(buildIndex)}});
+    engine_.log().info("scene " + std::to_string(buildIndex) + " loaded (" + scenePath(buildIndex) + ")");
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    pending_.push_back({true, buildIndex, op});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::unloadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    pending_.push_back({false, buildIndex, op});
+    return op;
+}
+
+void SceneManager::unloadUnusedAssets() { engine_.assets().unloadUnused(); }
+
+void SceneManager::collectGarbage() { ++collections_; }
+
+void SceneManager::processPending() {
+    if (pending_.empty()) return;
+    std::vector<Pending> now;
+    now.swap(pending_);
+    for (auto& p : now) {
+        if (p.load) {
+            p.op->failed = !loadScene(p.index);
+        } else if (std::find(loaded_.begin(), loaded_.end(), p.index) != loaded_.end()) {
+            unloadNow(p.index);
+        }
+        p.op->isDone = true;
+    }
+}
+
+}  // namespace tw

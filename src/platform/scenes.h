@@ -1,0 +1,61 @@
+#pragma once
+// The build list and scene loading: scene 0 is the menu, scene n is level n.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class Engine;
+
+// Progress of an asynchronous load or unload.
+struct AsyncOperation {
+    bool isDone = false;
+    bool failed = false;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine) : engine_(engine) {}
+
+    // Reads `build.json` ({"scenes": [file, ...]}); throws AssetError when unusable.
+    void readBuildList(const std::string& relativePath = "build.json");
+    int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+    const std::string& scenePath(int buildIndex) const { return buildList_.at(static_cast<std::size_t>(buildIndex)); }
+    // Build index of the active scene (-1 before any load).
+    int activeSceneIndex() const { return active_; }
+    const std::vector<int>& loadedScenes() const { return loaded_; }
+
+    // Loads now, replacing the loaded scenes (kept objects stay). On a bad file the
+    // error is logged, nothing changes and false is returned.
+    bool loadScene(int buildIndex);
+    // Loads at the start of the next frame, replacing the loaded scenes.
+    std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
+    // Destroys the scene's objects at the start of the next frame.
+    std::shared_ptr<AsyncOperation> unloadSceneAsync(int buildIndex);
+    // Drops cached templates nothing uses; cheap.
+    void unloadUnusedAssets();
+    // Asks for a garbage collection: frees destroyed objects now.
+    void collectGarbage();
+    int garbageCollections() const { return collections_; }
+
+    // Engine side: runs queued loads and unloads.
+    void processPending();
+
+private:
+    struct Pending {
+        bool load;
+        int index;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    void unloadNow(int buildIndex);
+
+    Engine& engine_;
+    std::vector<std::string> buildList_;
+    std::vector<int> loaded_;
+    std::vector<Pending> pending_;
+    int active_ = -1;
+    int collections_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,24 @@
+#include "platform/time.h"
+
+namespace tw {
+
+int Time::beginFrame() {
+    ++frameCount_;
+    const double length = frameLength();
+    unscaledDeltaTime_ = static_cast<float>(length);
+    unscaledTime_ += length;
+    const double scaled = length * timeScale_;
+    deltaTime_ = static_cast<float>(scaled);
+    time_ += scaled;
+    accumulator_ += scaled;
+    int steps = 0;
+    // The epsilon keeps exact multiples (3 frames of 1/30 s = 5 steps) from losing a step.
+    while (accumulator_ + 1e-9 >= kFixedDeltaTime) {
+        accumulator_ -= kFixedDeltaTime;
+        ++steps;
+    }
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+    return steps;
+}
+
+}  // namespace tw

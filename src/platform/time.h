@@ -1,0 +1,45 @@
+#pragma once
+// The engine's frame clock. Game code reads time only from here, never the wall clock.
+#include <cstdint>
+
+namespace tw {
+
+class Time {
+public:
+    static constexpr float kFixedDeltaTime = 0.02f;
+
+    // Scaled length of this frame; the physics step while inside a physics step.
+    float deltaTime() const { return inPhysics_ ? kFixedDeltaTime : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return kFixedDeltaTime; }
+    // Scaled game time since start.
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    float timeScale() const { return timeScale_; }
+    // Negative values are taken as 0.
+    void setTimeScale(float s) { timeScale_ = s < 0.f ? 0.f : s; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    // Values of 0 or below mean the default of 30.
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // Length of one game frame, from the target frame rate.
+    double frameLength() const { return 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : 30); }
+    std::uint64_t frameCount() const { return frameCount_; }
+    bool inPhysicsStep() const { return inPhysics_; }
+
+    // Engine side: begins a frame and returns how many physics steps are due.
+    int beginFrame();
+    void setInPhysics(bool on) { inPhysics_ = on; }
+
+private:
+    float deltaTime_ = 0.f;
+    float unscaledDeltaTime_ = 0.f;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double accumulator_ = 0.0;
+    float timeScale_ = 1.f;
+    int targetFrameRate_ = 30;
+    std::uint64_t frameCount_ = 0;
+    bool inPhysics_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,53 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent.
+#include "platform/math.h"
+
+namespace tw {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    // Local Euler angles in degrees.
+    Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
+    void setLocalEulerAngles(const Vec3& d) { setLocalRotation(eulerDegrees(d)); }
+
+    // World-space position; setting it keeps the parent where it is.
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    // Product of the scales up the chain (no shear).
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+
+    SceneObject& object() const { return owner_; }
+    // Bumped on every change here or up the chain (physics reads it to spot teleports).
+    unsigned version() const;
+
+private:
+    void changed();
+    SceneObject& owner_;
+    Vec3 localPosition_{0.f};
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+    unsigned version_ = 0;
+};
+
+}  // namespace tw

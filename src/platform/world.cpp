@@ -1,0 +1,370 @@
+#include "platform/world.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+
+namespace tw {
+
+World::~World() {
+    // Free without lifecycle calls: the engine runs onDestroy in its own shutdown first.
+    for (auto& o : objects_)
+        if (o) o->markDead();
+    components_.clear();
+}
+
+void World::reportFailure(Component& c, const char* moment, const char* what) {
+    const std::string type = c.type() ? c.type()->name : "component";
+    engine_.log().error(type + " on '" + c.object().path() + "' failed in " + moment + ": " + what);
+}
+
+SceneObject& World::createDetached(std::string name, int scene) {
+    detached_.push_back(std::make_unique<SceneObject>(engine_, std::move(name), scene));
+    return *detached_.back();
+}
+
+SceneObject& World::createObject(std::string name, int scene, SceneObject* parent) {
+    SceneObject& o = createDetached(std::move(name), scene);
+    if (parent) o.setParent(parent, false);
+    attach(o);
+    return o;
+}
+
+void World::attachTree(SceneObject& o) {
+    auto it = std::find_if(detached_.begin(), detached_.end(), [&](const auto& p) { return p.get() == &o; });
+    if (it != detached_.end()) {
+        objects_.push_back(std::move(*it));
+        detached_.erase(it);
+    }
+    o.attached_ = true;
+    for (const auto& c : o.components_) components_.push_back(c.get());
+    for (SceneObject* child : o.children_) attachTree(*child);
+}
+
+void World::attach(SceneObject& root) {
+    if (root.attached_) return;
+    if (root.parent_ && root.parent_->attached_ && !root.parent_->isPrototype()) root.scene_ = root.parent_->scene_;
+    attachTree(root);
+    root.refreshActive();
+}
+
+void World::discardDetached(SceneObject& root) {
+    if (root.attached_) return;
+    std::vector<SceneObject*> tree{&root};
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (SceneObject* c : tree[i]->children_) tree.push_back(c);
+    if (root.parent_) std::erase(root.parent_->children_, &root);
+    for (SceneObject* o : tree) {
+        o->markDead();
+        for (auto& c : o->components_) c->markDead();
+    }
+    std::erase_if(detached_, [&](const auto& p) { return std::find(tree.begin(), tree.end(), p.get()) != tree.end(); });
+}
+
+Component& World::addRegistered(SceneObject& object, const ComponentType& type) {
+    std::unique_ptr<Component> c = type.make();
+    c->object_ = &object;
+    c->type_ = &type;
+    Component& ref = *c;
+    object.components_.push_back(std::move(c));
+    componentAttached(ref);
+    return ref;
+}
+
+SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* parent, CloneMap& map,
+                              std::vector<std::pair<const Component*, Component*>>& pairs) {
+    SceneObject& o = createDetached(src.name_, scene);
+    map.add(&src, &o);
+    o.tag_ = src.tag_;
+    o.activeSelf_ = src.activeSelf_;
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    }
+    o.transform_.setLocalPosition(src.transform_.localPosition());
+    o.transform_.setLocalRotation(src.transform_.localRotation());
+    o.transform_.setLocalScale(src.transform_.localScale());
+    for (const auto& c : src.components_) {
+        if (!c->alive()) continue;
+        if (!c->type_) {
+            engine_.log().warning("copy of '" + src.path() + "': an unregistered component is left out");
+            continue;
+        }
+        std::unique_ptr<Component> copy = c->type_->make();
+        copy->object_ = &o;
+        copy->type_ = c->type_;
+        copy->enabled_ = c->enabled_;
+        map.add(c.get(), copy.get());
+        pairs.emplace_back(c.get(), copy.get());
+        o.components_.push_back(std::move(copy));
+    }
+    for (const SceneObject* child : src.children_)
+        if (!child->destroyed_) cloneTree(*child, scene, &o, map, pairs);
+    return o;
+}
+
+SceneObject& World::cloneDetached(const SceneObject& src, int scene) {
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    SceneObject& root = cloneTree(src, scene, nullptr, map, pairs);
+    for (auto& [from, to] : pairs) from->type_->copyFields(*from, *to, map);
+    return root;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                                SceneObject* parent) {
+    const int scene = parent ? parent->scene_ : engine_.scenes().activeSceneIndex();
+    SceneObject& copy = cloneDetached(original, scene);
+    if (parent) copy.setParent(parent, false);
+    copy.transform_.setPosition(position);
+    copy.transform_.setRotation(rotation);
+    attach(copy);
+    return copy;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+    const int scene = parent ? parent->scene_ : engine_.scenes().activeSceneIndex();
+    SceneObject& copy = cloneDetached(original, scene);
+    if (parent) copy.setParent(parent, false);
+    attach(copy);
+    return copy;
+}
+
+void World::componentAttached(Component& c) {
+    if (!c.object_->attached_) return;
+    components_.push_back(&c);
+    if (c.object_->activeInHierarchy_) {
+        c.awoken_ = true;
+        safeCall(c, "awake", [&] { c.awake(); });
+        if (c.enabled_ && !c.destroyed_) {
+            c.enabledCalled_ = true;
+            safeCall(c, "onEnable", [&] { c.onEnable(); });
+            pendingStart_.push_back(&c);
+        }
+    }
+}
+
+void World::activationChanged(SceneObject& o, bool nowActive) {
+    // Index loops: a callback may add components to this object.
+    if (nowActive) {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.destroyed_ || !o.activeInHierarchy_) continue;
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                safeCall(c, "awake", [&] { c.awake(); });
+            }
+            if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && o.activeInHierarchy_) {
+                c.enabledCalled_ = true;
+                safeCall(c, "onEnable", [&] { c.onEnable(); });
+                if (!c.started_) pendingStart_.push_back(&c);
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.enabledCalled_) {
+                c.enabledCalled_ = false;
+                safeCall(c, "onDisable", [&] { c.onDisable(); });
+            }
+            engine_.routines().stopAll(c);
+        }
+    }
+}
+
+void World::enabledChanged(Component& c, bool on) {
+    if (c.destroyed_ || !c.object_->activeInHierarchy_) return;
+    if (on && !c.enabledCalled_) {
+        c.enabledCalled_ = true;
+        safeCall(c, "onEnable", [&] { c.onEnable(); });
+        if (!c.started_) pendingStart_.push_back(&c);
+    } else if (!on && c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        safeCall(c, "onDisable", [&] { c.onDisable(); });
+    }
+}
+
+void World::destroyTree(SceneObject& o) {
+    if (o.destroyed_) return;
+    // Callbacks first, while everything still reads as alive.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.destroyed_) continue;
+        if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            safeCall(c, "onDisable", [&] { c.onDisable(); });
+        }
+        if (c.awoken_) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
+        engine_.routines().stopAll(c);
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) destroyTree(*o.children_[i]);
+    engine_.moduleObjectDestroyed(o);
+    o.destroyed_ = true;
+    o.activeInHierarchy_ = false;
+    o.markDead();
+    for (auto& c : o.components_) {
+        c->destroyed_ = true;
+        c->markDead();
+    }
+    compactPending_ = true;
+}
+
+void World::destroyImmediate(SceneObject& o) {
+    if (o.destroyed_) return;
+    if (!o.attached_) {
+        discardDetached(o);
+        return;
+    }
+    destroyTree(o);
+    if (o.parent_ && !o.parent_->destroyed_) std::erase(o.parent_->children_, &o);
+}
+
+void World::destroyImmediate(Component& c) {
+    if (c.destroyed_) return;
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        safeCall(c, "onDisable", [&] { c.onDisable(); });
+    }
+    if (c.awoken_) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
+    engine_.routines().stopAll(c);
+    c.destroyed_ = true;
+    c.markDead();
+    compactPending_ = true;
+}
+
+void World::destroy(SceneObject& o) { destroyAtEnd_.emplace_back(&o); }
+
+void World::destroy(SceneObject& o, double seconds) {
+    timed_.push_back({Handle<SceneObject>(&o), engine_.time().time() + seconds});
+}
+
+void World::dontDestroyOnLoad(SceneObject& o) {
+    SceneObject* r = o.root();
+    std::vector<SceneObject*> tree{r};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        tree[i]->scene_ = kKeptScene;
+        for (SceneObject* c : tree[i]->children_) tree.push_back(c);
+    }
+}
+
+void World::moveScene(int scene, int to) {
+    for (auto& o : objects_)
+        if (o && !o->destroyed_ && o->scene_ == scene) o->scene_ = to;
+}
+
+SceneObject* World::find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::findIncludingInactive(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::findPath(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& o : objects_) {
+        if (!o || o->destroyed_ || o->parent_ || o->name_ != head) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (SceneObject* f = o->find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::activeObjects() const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && o->activeInHierarchy_) out.push_back(o.get());
+    return out;
+}
+
+std::vector<SceneObject*> World::roots(int scene) const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_)
+        if (o && !o->destroyed_ && !o->parent_ && (scene == INT_MIN || o->scene_ == scene)) out.push_back(o.get());
+    return out;
+}
+
+std::size_t World::objectCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o && !o->destroyed_; }));
+}
+
+void World::callStarts() {
+    startBuffer_.swap(pendingStart_);
+    for (Component* c : startBuffer_) {
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        safeCall(*c, "start", [&] { c->start(); });
+    }
+    startBuffer_.clear();
+}
+
+void World::callFixedUpdates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        safeCall(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
+    }
+}
+
+void World::callUpdates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        safeCall(*c, "update", [&] { c->update(); });
+    }
+}
+
+void World::callGUI() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        safeCall(*c, "onGUI", [&] { c->onGUI(); });
+    }
+}
+
+void World::processTimedDestroys() {
+    if (timed_.empty()) return;
+    const double now = engine_.time().time();
+    for (auto& t : timed_)
+        if (t.object && now + 1e-6 >= t.at) {
+            destroyAtEnd_.push_back(t.object);
+            t.object.reset();
+        }
+    std::erase_if(timed_, [](const Timed& t) { return !t.object; });
+}
+
+void World::compact() {
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    for (auto& o : objects_) {
+        if (!o || o->destroyed_) continue;
+        auto& cs = o->components_;
+        for (auto& c : cs)
+            if (c->destroyed_) deadComponents_.push_back(std::move(c));
+        std::erase_if(cs, [](const auto& c) { return !c; });
+    }
+    deadComponents_.clear();
+    std::erase_if(objects_, [](const auto& o) { return !o || o->destroyed_; });
+    compactPending_ = false;
+}
+
+void World::endOfFrame() {
+    // Destroying may queue more destruction (onDestroy of one destroys another).
+    for (std::size_t i = 0; i < destroyAtEnd_.size(); ++i)
+        if (SceneObject* o = destroyAtEnd_[i].get()) destroyImmediate(*o);
+    destroyAtEnd_.clear();
+    if (compactPending_) compact();
+}
+
+}  // namespace tw
