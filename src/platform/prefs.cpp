@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <ctime>
 #include <filesystem>
 
@@ -29,6 +31,15 @@ bool exec(sqlite3* db, const char* sql, std::string* error) {
         return false;
     }
     return true;
+}
+// An absent or empty file is fine (a new store); otherwise it must carry SQLite's header.
+bool looksLikeDatabase(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return true;
+    std::ifstream in(path, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == 16 && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 }  // namespace
 
@@ -114,7 +125,9 @@ void PreferencesStore::moveAside(const std::string& why) {
     const std::time_t now = std::time(nullptr);  // only names the moved file; never game state
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
     std::error_code ec;
-    const std::string aside = path_ + ".damaged-" + stamp;
+    std::string aside = path_ + ".damaged-" + stamp;
+    // Two damaged files in one second must not overwrite each other.
+    for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const std::string from = path_ + suffix;
         if (fs::exists(from, ec)) fs::rename(from, aside + suffix, ec);
@@ -129,6 +142,12 @@ void PreferencesStore::open(const std::string& path) {
     dirty_.clear();
     path_ = path;
     if (path.empty()) return;
+    // Check the header first: SQLite would otherwise touch the companions of a foreign file.
+    if (!looksLikeDatabase(path)) {
+        moveAside("not a store file");
+        if (!openDatabase(path)) log_.error("preferences store " + path + ": progress will not be saved this run");
+        return;
+    }
     if (openDatabase(path) && loadAll()) {
         exec(db_, "PRAGMA quick_check", nullptr);
         return;

@@ -1,0 +1,250 @@
+// Lifecycle order, routines, weak handles and destruction timing.
+#include <gtest/gtest.h>
+
+#include "platform/registry.h"
+#include "test_support.h"
+
+using namespace tw;
+
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+
+class Tracer : public Component {
+public:
+    std::string label = "t";
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void fixedUpdate() override { note("fixed"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+    static void describe(TypeBuilder<Tracer>& t) { t.field("label", &Tracer::label); }
+
+private:
+    void note(const char* what) {
+        if (gTrace) gTrace->push_back(label + ":" + what);
+    }
+};
+TW_COMPONENT(Tracer);
+
+struct Lifecycle : ::testing::Test {
+    std::vector<std::string> trace;
+    twtest::TestEngine e;
+    void SetUp() override { gTrace = &trace; }
+    void TearDown() override { gTrace = nullptr; }
+    std::vector<std::string> take() { return std::exchange(trace, {}); }
+};
+
+TEST_F(Lifecycle, CreationStartUpdateAndPhysicsOrder) {
+    SceneObject& o = e->world().createObject("a", 0);
+    o.addComponent<Tracer>();
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:awake", "t:enable"}));
+    // First frame of 1/30 s: one physics step is due (0.0333 ≥ 0.02) but the component has not
+    // started yet, so it gets start, then update; fixedUpdate from the next step on.
+    e.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:start", "t:update"}));
+    e.frames(1);  // accumulator 0.0133 + 0.0333 → 2 steps
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:fixed", "t:fixed", "t:update"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectsGetNoCallsUntilActivated) {
+    SceneObject& parent = e->world().createObject("p", 0);
+    parent.setActive(false);
+    SceneObject& child = e->world().createObject("c", 0, &parent);
+    child.addComponent<Tracer>();
+    e.frames(2);
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    parent.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:awake", "t:enable"}));
+    e.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:start", "t:update"}));
+    parent.setActive(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:disable"}));
+}
+
+class Spawner : public Component {
+public:
+    void update() override {
+        if (!spawned) {
+            spawned = true;
+            SceneObject& o = object().engine().world().createObject("spawned", 0);
+            o.setActive(false);  // so the label is set before awake
+            o.addComponent<Tracer>().label = "s";
+            o.setActive(true);
+        }
+    }
+    bool spawned = false;
+    static void describe(TypeBuilder<Spawner>&) {}
+};
+TW_COMPONENT(Spawner);
+
+TEST_F(Lifecycle, ObjectCreatedDuringAFrameStartsOnTheNextFrame) {
+    e->world().createObject("spawner", 0).addComponent<Spawner>();
+    e.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"s:awake", "s:enable"}));
+    e.frames(1);
+    const auto t = take();
+    ASSERT_GE(t.size(), 2u);
+    EXPECT_EQ(t.front(), "s:start");  // before its first fixed step and update
+    EXPECT_EQ(t.back(), "s:update");
+}
+
+TEST_F(Lifecycle, DestroyTimings) {
+    World& w = e->world();
+    SceneObject& now = w.createObject("now", 0);
+    SceneObject& endOfFrame = w.createObject("end", 0);
+    SceneObject& later = w.createObject("later", 0);
+    Handle<SceneObject> hNow(&now), hEnd(&endOfFrame), hLater(&later);
+    e.frames(1);
+
+    w.destroyImmediate(now);
+    EXPECT_FALSE(hNow);  // empty at once
+    w.destroy(endOfFrame);
+    EXPECT_TRUE(hEnd);   // still there until the frame ends
+    w.destroy(later, 0.5);
+    e.frames(1);
+    EXPECT_FALSE(hEnd);
+    EXPECT_TRUE(hLater);
+    e.frames(13);  // 14 frames ≈ 0.467 s after the request
+    EXPECT_TRUE(hLater);
+    e.frames(2);
+    EXPECT_FALSE(hLater);
+    EXPECT_EQ(w.find("later"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyingAParentEmptiesHandlesToChildrenAndComponents) {
+    SceneObject& p = e->world().createObject("p", 0);
+    SceneObject& c = e->world().createObject("c", 0, &p);
+    Tracer& t = c.addComponent<Tracer>();
+    Handle<SceneObject> hc(&c);
+    Handle<Tracer> ht(&t);
+    take();
+    e->world().destroyImmediate(p);
+    EXPECT_FALSE(hc);
+    EXPECT_FALSE(ht);
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:disable", "t:destroy"}));
+    e.frames(1);  // memory freed at frame end; handles stay empty
+    EXPECT_FALSE(ht);
+}
+
+// ---- routines ----
+
+class Waiter : public Component {
+public:
+    std::vector<std::string> steps;
+    double waitFor = 1.0;
+    Routine run() {
+        steps.push_back("begin");
+        co_await waitSeconds(waitFor);
+        steps.push_back("after wait");
+        co_await nextFrame();
+        steps.push_back("next frame");
+    }
+    static void describe(TypeBuilder<Waiter>&) {}
+};
+TW_COMPONENT(Waiter);
+
+TEST_F(Lifecycle, RoutineWaitsInScaledTimeAndStandsStillAtTimeScaleZero) {
+    Waiter& w = e->world().createObject("w", 0).addComponent<Waiter>();
+    w.startRoutine(w.run());
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"begin"}));  // runs to its first wait at once
+    e->time().setTimeScale(0.f);
+    e.frames(100);  // over three seconds of frames, no game time
+    EXPECT_EQ(w.steps.size(), 1u);
+    e->time().setTimeScale(1.f);
+    e.frames(29);
+    EXPECT_EQ(w.steps.size(), 1u);
+    e.frames(1);  // 30 frames = 1.0 s of game time
+    EXPECT_EQ(w.steps.size(), 2u);
+    e.frames(1);
+    EXPECT_EQ(w.steps.size(), 3u);
+}
+
+TEST_F(Lifecycle, ZeroWaitResumesNextFrameNotTheSameOne) {
+    Waiter& w = e->world().createObject("w", 0).addComponent<Waiter>();
+    w.waitFor = 0.0;
+    e.frames(1);
+    w.startRoutine(w.run());
+    EXPECT_EQ(w.steps.size(), 1u);
+    e.frames(1);
+    EXPECT_EQ(w.steps.size(), 2u);
+}
+
+TEST_F(Lifecycle, RoutinesEndWithTheirObjectDestroyedOrDeactivated) {
+    for (bool destroy : {true, false}) {
+        SceneObject& o = e->world().createObject("w", 0);
+        Waiter& w = o.addComponent<Waiter>();
+        w.startRoutine(w.run());
+        EXPECT_EQ(e->routines().count(), 1u);
+        if (destroy)
+            e->world().destroyImmediate(o);
+        else
+            o.setActive(false);
+        e.frames(40);
+        EXPECT_EQ(e->routines().count(), 0u) << (destroy ? "destroyed" : "deactivated");
+        if (!destroy) {
+            EXPECT_EQ(w.steps.size(), 1u);
+        }
+    }
+}
+
+class SelfDestroyer : public Component {
+public:
+    Routine run() {
+        co_await nextFrame();
+        object().engine().world().destroyImmediate(object());
+        after = true;  // memory stays valid until the frame ends
+        co_await nextFrame();
+        resumedAgain = true;
+    }
+    bool after = false, resumedAgain = false;
+    static void describe(TypeBuilder<SelfDestroyer>&) {}
+};
+TW_COMPONENT(SelfDestroyer);
+
+TEST_F(Lifecycle, RoutineThatDestroysItsOwnObjectStopsCleanly) {
+    SceneObject& o = e->world().createObject("x", 0);
+    auto& s = o.addComponent<SelfDestroyer>();
+    Handle<SelfDestroyer> h(&s);
+    s.startRoutine(s.run());
+    e.frames(1);
+    EXPECT_FALSE(h);
+    e.frames(3);
+    EXPECT_EQ(e->routines().count(), 0u);
+}
+
+class Thrower : public Component {
+public:
+    void update() override { throw std::runtime_error("boom"); }
+    static void describe(TypeBuilder<Thrower>&) {}
+};
+TW_COMPONENT(Thrower);
+
+TEST_F(Lifecycle, AThrowingComponentIsLoggedAndOthersStillRun) {
+    e->world().createObject("bad", 0).addComponent<Thrower>();
+    e->world().createObject("good", 0).addComponent<Tracer>();
+    take();
+    e.frames(1);
+    EXPECT_GE(e->log().count(LogLevel::Error), 1);
+    EXPECT_EQ(take().back(), "t:update");
+}
+
+TEST(Time, PhysicsStepsPerFrame) {
+    struct Case {
+        float scale;
+        int frames;
+        int steps;
+    } cases[] = {{1.f, 3, 5}, {1.f, 30, 50}, {0.f, 30, 0}, {0.5f, 6, 5}, {2.f, 3, 10}};
+    for (const auto& c : cases) {
+        Time t;
+        t.setTimeScale(c.scale);
+        int steps = 0;
+        for (int i = 0; i < c.frames; ++i) steps += t.beginFrame();
+        EXPECT_EQ(steps, c.steps) << "scale " << c.scale << " frames " << c.frames;
+    }
+}
+
+}  // namespace
