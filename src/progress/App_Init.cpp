@@ -1,0 +1,43 @@
+#include "progress/App_Init.h"
+
+#include "menu/UI_LOGIC.h"
+#include "platform/engine.h"
+#include "progress/keys.h"
+
+void App_Init::describe(tw::TypeBuilder<App_Init>& t) {
+    t.field("mainMenuCanvas", &App_Init::mainMenuCanvas)
+        .call("playAvailabelLevel", &App_Init::playAvailabelLevel)
+        .call("playCurrentLevel", &App_Init::playCurrentLevel);
+}
+TW_COMPONENT(App_Init);
+
+void App_Init::awake() {
+    tw::Engine& e = engine();
+    auto& prefs = e.prefs();
+    e.time().setTargetFrameRate(30);
+    if (prefs.getInt(playCountKey, 0) != 0) {
+        prefs.setInt(keys::lvlNumber(1), 1);
+    } else {
+        prefs.setInt(playCountKey, 1);
+        prefs.setInt(availableLevelKey, 1);
+        prefs.setInt(keys::lvlNumber(1), 1);
+        prefs.setString(keys::objectById(1), "buy");
+        if (auto* ui = getComponent<UI_LOGIC>()) ui->showMarket(mainMenuCanvas.get());
+    }
+    prefs.save();
+    e.time().setTimeScale(1.f);
+}
+
+void App_Init::playAvailabelLevel() {
+    tw::Engine& e = engine();
+    auto& prefs = e.prefs();
+    int a = prefs.getInt(availableLevelKey, 1);
+    if (a < 1) {
+        prefs.setInt(availableLevelKey, 1);
+        prefs.save();
+        a = 1;
+    }
+    const int scenes = e.scenes().sceneCountInBuildSettings();
+    if (a >= scenes) a = scenes - 1;
+    e.scenes().loadScene(a);
+}

@@ -1,0 +1,45 @@
+#include "progress/Example.h"
+
+#include "menu/UI_LOGIC.h"
+#include "platform/engine.h"
+#include "progress/keys.h"
+
+void Example::describe(tw::TypeBuilder<Example>& t) {
+    t.field("app_init_obj", &Example::app_init_obj)
+        .field("mainMenuRef", &Example::mainMenuRef)
+        .call("SetLocalization", &Example::SetLocalization);
+}
+TW_COMPONENT(Example);
+
+void Example::start() {
+    tw::Engine& e = engine();
+    auto& prefs = e.prefs();
+    auto& loc = e.localization();
+    if (prefs.getString(keys::firsStart, "yes") == "yes") {
+        loc.readTables("Localization");
+        const std::string system = tw::Localization::systemLanguage();
+        loc.setLanguage(system == "Russian" ? "Russian" : system == "German" ? "German" : "English");
+        prefs.setString(keys::firsStart, "no");
+        prefs.save();
+        prefs.setString(keys::mylastLenguage, loc.language());
+        prefs.save();
+        if (tw::SceneObject* o = app_init_obj.get())
+            if (auto* ui = o->getComponent<UI_LOGIC>()) {
+                ui->showMarket(mainMenuRef.get());
+                ui->showSettings(ui->Markets.get());
+            }
+        e.log().info("First start");
+    } else {
+        // The tables are read on every start so that later starts are localized too.
+        if (loc.tables().empty()) loc.readTables("Localization");
+        SetLocalization(prefs.getString(keys::mylastLenguage, "English"));
+    }
+}
+
+void Example::SetLocalization(std::string localization) {
+    tw::Engine& e = engine();
+    e.log().info(localization);
+    e.localization().setLanguage(localization);
+    e.prefs().setString(keys::mylastLenguage, e.localization().language());
+    e.prefs().save();
+}
