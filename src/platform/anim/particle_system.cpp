@@ -1,0 +1,162 @@
+#include "platform/anim/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace tw {
+
+namespace {
+constexpr float kGravity = 9.81f;
+// Summed frame times drift below exact values (30 × 1/30 s < 1 s); don't let that buy a frame.
+constexpr float kTimeSlack = 1e-5f;
+}  // namespace
+
+void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
+    t.field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("startLifetime", &ParticleSystem::startLifetime)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("coneAngle", &ParticleSystem::coneAngle)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("endSize", &ParticleSystem::endSize)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .field("emissionRate", &ParticleSystem::emissionRate)
+        .field("burstCount", &ParticleSystem::burstCount)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace)
+        .call("play", &ParticleSystem::play)
+        .call("stop", &ParticleSystem::stop)
+        .call("clear", &ParticleSystem::clear)
+        .call("emit", &ParticleSystem::emit);
+}
+TW_COMPONENT(ParticleSystem);
+
+void ParticleSystem::play() {
+    playing_ = emitting_ = true;
+    burstDue_ = true;
+    cycleTime_ = 0.f;
+    rateCarry_ = 0.f;
+}
+
+void ParticleSystem::stop() {
+    emitting_ = false;
+    burstDue_ = false;
+    if (particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::clear() {
+    particles_.clear();
+    particles_.shrink_to_fit();
+    if (!emitting_) playing_ = false;
+}
+
+void ParticleSystem::emit(int count) {
+    const int cap = std::max(0, maxParticles);
+    for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(cap); ++i) spawn();
+}
+
+void ParticleSystem::spawn() {
+    if (!(startLifetime > 0.f)) return;
+    Random& rnd = engine().random();
+    // Uniform over the spherical cap of the cone.
+    const float cone = glm::radians(std::clamp(coneAngle, 0.f, 180.f));
+    const float cosT = 1.f - rnd.range(0.f, 1.f) * (1.f - std::cos(cone));
+    const float sinT = std::sqrt(std::max(0.f, 1.f - cosT * cosT));
+    const float phi = rnd.range(0.f, 1.f) * 6.28318530718f;
+    Vec3 dir(sinT * std::cos(phi), cosT, sinT * std::sin(phi));
+
+    Particle p;
+    if (simulateInWorldSpace) {
+        dir = transform().rotation() * dir;
+        p.position = transform().position();
+    }
+    p.velocity = dir * startSpeed;
+    p.color = startColor;
+    p.size = startSize;
+    p.lifetime = startLifetime;
+    particles_.push_back(p);
+}
+
+void ParticleSystem::simulate(float dt) {
+    if (dt > 0.f && !particles_.empty()) {
+        const Vec3 pull(0.f, -kGravity * gravityModifier * dt, 0.f);
+        for (Particle& p : particles_) {
+            p.age += dt;
+            p.velocity += pull;
+            p.position += p.velocity * dt;
+            const float f = p.age / p.lifetime;
+            p.color = lerp(startColor, endColor, f);
+            p.size = lerp(startSize, endSize, f);
+        }
+        std::erase_if(particles_, [](const Particle& p) { return p.age + kTimeSlack >= p.lifetime; });
+    }
+
+    if (emitting_) {
+        if (burstDue_) {
+            burstDue_ = false;
+            emit(burstCount);
+        }
+        rateCarry_ += std::max(0.f, emissionRate) * dt;
+        const float whole = std::floor(rateCarry_);
+        rateCarry_ -= whole;
+        emit(static_cast<int>(whole));
+
+        cycleTime_ += dt;
+        if (duration <= 0.f || cycleTime_ + kTimeSlack >= duration) {
+            if (looping) {
+                cycleTime_ = duration > 0.f ? std::fmod(cycleTime_, duration) : 0.f;
+                if (cycleTime_ + kTimeSlack >= duration) cycleTime_ = 0.f;
+                burstDue_ = true;
+            } else {
+                emitting_ = false;
+            }
+        }
+    }
+    if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+Mat4 ParticleSystem::particleToWorld() const {
+    return simulateInWorldSpace ? Mat4(1.f) : transform().localToWorldMatrix();
+}
+
+void ParticleSystem::onEnable() {
+    if (auto* m = engine().module<ParticleModule>()) m->add(*this);
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::onDisable() {
+    if (auto* m = engine().module<ParticleModule>()) m->remove(*this);
+    emitting_ = playing_ = false;
+    clear();
+}
+
+void ParticleSystem::onDestroy() {
+    if (auto* m = engine().module<ParticleModule>()) m->remove(*this);
+    clear();
+}
+
+void ParticleModule::add(ParticleSystem& s) {
+    if (std::find(systems_.begin(), systems_.end(), &s) == systems_.end()) systems_.push_back(&s);
+}
+
+void ParticleModule::remove(ParticleSystem& s) { std::erase(systems_, &s); }
+
+std::size_t ParticleModule::particleCount() const {
+    std::size_t n = 0;
+    for (const ParticleSystem* s : systems_) n += s->particleCount();
+    return n;
+}
+
+void ParticleModule::afterUpdate() {
+    const float dt = engine_.time().deltaTime();
+    for (ParticleSystem* s : systems_) s->simulate(dt);
+}
+
+TW_ENGINE_MODULE(ParticleModule, 410);
+
+}  // namespace tw

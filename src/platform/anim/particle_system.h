@@ -1,0 +1,96 @@
+#pragma once
+// Particle effects: a ParticleSystem emits bursts and a steady rate of particles into a
+// cone around its up axis; the particle module simulates every active system after the
+// frame's updates in scaled game time, drawing on the engine's Random so runs repeat.
+// The renderer reads `particles()` (position, colour, size) of each system in `systems()`.
+#include <cstdint>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/engine_module.h"
+#include "platform/math.h"
+#include "platform/registry.h"
+
+namespace tw {
+
+struct Particle {
+    Vec3 position{0.f};  // world space, or the emitter's local space (see simulateInWorldSpace)
+    Vec3 velocity{0.f};
+    Color color{1.f};
+    float size = 1.f;
+    float age = 0.f;
+    float lifetime = 1.f;
+};
+
+class ParticleSystem : public Component {
+public:
+    // Settings.
+    float duration = 5.f;         // seconds of one emission cycle
+    bool looping = true;          // start a new cycle (with its burst) when one ends
+    bool playOnAwake = true;      // play whenever the object becomes active
+    float startLifetime = 5.f;    // seconds each particle lives
+    float startSpeed = 5.f;       // units per second along its direction
+    float coneAngle = 25.f;       // degrees between the up axis and the widest direction
+    float startSize = 1.f;
+    float endSize = 1.f;          // size at the end of a particle's life (linear)
+    Color startColor{1.f};
+    Color endColor{1.f};          // colour at the end of a particle's life (linear)
+    float gravityModifier = 0.f;  // share of the world's 9.81 m/s² pulling down
+    float emissionRate = 10.f;    // particles per second while emitting
+    int burstCount = 0;           // particles at the start of each cycle
+    int maxParticles = 1000;
+    bool simulateInWorldSpace = true;  // false: particles move with the emitter
+
+    // Starts a new cycle from the beginning (keeps living particles).
+    void play();
+    // Stops emitting; living particles play out.
+    void stop();
+    // Removes every particle.
+    void clear();
+    // Emits `count` particles now.
+    void emit(int count);
+    // Playing until stopped, or until a one-shot cycle is over and its particles are gone.
+    bool isPlaying() const { return playing_; }
+    bool isEmitting() const { return emitting_; }
+    std::size_t particleCount() const { return particles_.size(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+    // Maps particle positions to world space (identity when simulated in world space).
+    Mat4 particleToWorld() const;
+
+    // Module side: one step of `dt` scaled seconds.
+    void simulate(float dt);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    static void describe(TypeBuilder<ParticleSystem>& t);
+
+private:
+    void spawn();
+
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    bool emitting_ = false;
+    bool burstDue_ = false;
+    float cycleTime_ = 0.f;
+    float rateCarry_ = 0.f;  // fraction of a particle owed by the emission rate
+};
+
+class ParticleModule : public EngineModule {
+public:
+    explicit ParticleModule(Engine& engine) : engine_(engine) {}
+    void afterUpdate() override;
+
+    void add(ParticleSystem& s);
+    void remove(ParticleSystem& s);
+    // Active systems, for the renderer.
+    const std::vector<ParticleSystem*>& systems() const { return systems_; }
+    std::size_t particleCount() const;
+
+private:
+    Engine& engine_;
+    std::vector<ParticleSystem*> systems_;
+};
+
+}  // namespace tw

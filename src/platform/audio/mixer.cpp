@@ -1,0 +1,113 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine.h"
+
+namespace tw {
+
+std::shared_ptr<const AudioClip> Mixer::clip(const std::string& nameIn) {
+    std::string name = nameIn;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+
+    std::shared_ptr<const AudioClip> c;
+    std::string error;
+    const std::string path = engine_.assets().path("sounds/" + name + ".wav");
+    bool nameOk = !name.empty() && name.front() != '/' && name.find("..") == std::string::npos;
+    for (char ch : name) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '/');
+    if (!nameOk)
+        error = "the clip name '" + nameIn + "' must name a file inside the sounds folder";
+    else
+        c = loadWavFile(path, name, error);
+    if (!c) engine_.log().error("audio: " + path + ": " + error + "; sources with this clip stay silent");
+    clips_[name] = c;
+    return c;
+}
+
+void Mixer::addSource(AudioSource& s) {
+    if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
+}
+
+void Mixer::removeSource(AudioSource& s) {
+    std::erase(sources_, &s);
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const Voice& v) { return v.id == s.id(); });
+}
+
+void Mixer::addListener(AudioListener& l) {
+    if (std::find(listeners_.begin(), listeners_.end(), &l) == listeners_.end()) listeners_.push_back(&l);
+}
+
+void Mixer::removeListener(AudioListener& l) { std::erase(listeners_, &l); }
+
+void Mixer::afterUpdate() {
+    // From the total time, not summed frame lengths, so positions never drift.
+    const auto total = static_cast<std::uint64_t>(std::floor(engine_.time().unscaledTime() * kSampleRate + 1e-6));
+    const std::size_t frames = static_cast<std::size_t>(total - std::min(total, samplesDone_));
+    samplesDone_ = total;
+    const std::uint64_t frame = engine_.time().frameCount();
+    for (AudioSource* s : sources_) s->advance(frames, frame);
+    syncVoices();
+}
+
+void Mixer::syncVoices() {
+    const bool hear = audible();
+    std::lock_guard lock(mutex_);
+    std::vector<Voice> next;
+    next.reserve(sources_.size());
+    for (AudioSource* s : sources_) {
+        if (!s->isPlaying() || !s->clip.asset) continue;
+        auto old = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == s->id(); });
+        Voice v;
+        if (old != voices_.end() && old->generation == s->generation() && old->clip == s->clip.asset) {
+            v = std::move(*old);
+        } else {
+            v.id = s->id();
+            v.generation = s->generation();
+            v.clip = s->clip.asset;
+            v.cursor = s->timeSamples();
+        }
+        v.loop = s->loop;
+        v.gain = hear && !s->mute ? std::clamp(s->volume, 0.f, 1.f) : 0.f;
+        next.push_back(std::move(v));
+    }
+    voices_.swap(next);
+}
+
+std::size_t Mixer::voiceCount() const {
+    std::lock_guard lock(mutex_);
+    return voices_.size();
+}
+
+void Mixer::mix(float* out, int frames) {
+    if (!out || frames <= 0) return;
+    const std::size_t n = static_cast<std::size_t>(frames);
+    std::fill(out, out + n * kChannels, 0.f);
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (v.done) continue;
+        const std::size_t length = v.clip->frames();
+        const float* s = v.clip->samples.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (v.cursor >= length) {
+                if (!v.loop) {
+                    v.done = true;
+                    break;
+                }
+                v.cursor = 0;
+            }
+            out[i * 2] += s[v.cursor * 2] * v.gain;
+            out[i * 2 + 1] += s[v.cursor * 2 + 1] * v.gain;
+            ++v.cursor;
+        }
+    }
+    for (std::size_t i = 0; i < n * kChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+TW_ENGINE_MODULE(Mixer, 420);
+
+}  // namespace tw
