@@ -1,0 +1,400 @@
+#include "platform/graphics/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/engine.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/renderer.h"
+
+namespace tw {
+
+TW_ENGINE_MODULE(Graphics, 800);
+
+Graphics::Graphics(Engine& engine) : engine_(engine) {}
+Graphics::~Graphics() = default;
+
+Graphics& Graphics::of(Engine& engine) { return *engine.module<Graphics>(); }
+
+// ---- colours ----
+
+bool parseColor(const Json& j, Color& out) {
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        Color c(1.f);
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return false;
+            c[static_cast<glm::length_t>(i)] = j[i].get<float>();
+        }
+        out = c;
+        return true;
+    }
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+        Color c(1.f);
+        for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+            int v = 0;
+            for (std::size_t d = i; d < i + 2; ++d) {
+                const char ch = s[d];
+                int x;
+                if (ch >= '0' && ch <= '9') x = ch - '0';
+                else if (ch >= 'a' && ch <= 'f') x = ch - 'a' + 10;
+                else if (ch >= 'A' && ch <= 'F') x = ch - 'A' + 10;
+                else return false;
+                v = v * 16 + x;
+            }
+            c[static_cast<glm::length_t>(k)] = static_cast<float>(v) / 255.f;
+        }
+        out = c;
+        return true;
+    }
+    return false;
+}
+
+// ---- meshes ----
+
+namespace {
+
+std::string meshFile(const std::string& name) { return "meshes/" + name + ".json"; }
+
+template <int N>
+std::vector<glm::vec<N, float, glm::defaultp>> readVectors(const Json& j, const std::string& where) {
+    using V = glm::vec<N, float, glm::defaultp>;
+    if (!j.is_array()) throw AssetError(where + ": expected a list of " + std::to_string(N) + "-number arrays");
+    std::vector<V> out;
+    out.reserve(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const Json& e = j[i];
+        if (!e.is_array() || e.size() != N)
+            throw AssetError(where + ": item " + std::to_string(i) + ": expected " + std::to_string(N) + " numbers");
+        V v;
+        for (int k = 0; k < N; ++k) {
+            if (!e[static_cast<std::size_t>(k)].is_number())
+                throw AssetError(where + ": item " + std::to_string(i) + ": expected numbers");
+            v[k] = e[static_cast<std::size_t>(k)].get<float>();
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+std::vector<int> readIndices(const Json& j, std::size_t vertexCount, const std::string& where) {
+    if (!j.is_array()) throw AssetError(where + ": expected a list of vertex indices");
+    if (j.size() % 3 != 0) throw AssetError(where + ": the count of indices must be a multiple of 3");
+    std::vector<int> out;
+    out.reserve(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number_integer() || j[i].get<long long>() < 0 ||
+            static_cast<std::size_t>(j[i].get<long long>()) >= vertexCount)
+            throw AssetError(where + ": item " + std::to_string(i) + ": not a vertex index below " +
+                             std::to_string(vertexCount));
+        out.push_back(j[i].get<int>());
+    }
+    return out;
+}
+
+MeshPtr loadMeshFile(const Assets& assets, const std::string& name) {
+    const std::string rel = meshFile(name);
+    const std::string file = assets.path(rel);
+    const Json j = assets.readJson(rel);
+    if (!j.is_object()) throw AssetError(file + ": a mesh must be a JSON object");
+    for (const auto& [k, v] : j.items())
+        if (k != "vertices" && k != "normals" && k != "uv" && k != "triangles" && k != "submeshes")
+            throw AssetError(file + ": unknown field '" + k + "'");
+    if (!j.contains("vertices")) throw AssetError(file + ": field 'vertices' is missing");
+    auto m = std::make_shared<Mesh>(name);
+    auto verts = readVectors<3>(j["vertices"], file + ": field 'vertices'");
+    const std::size_t n = verts.size();
+    if (j.contains("normals")) {
+        auto normals = readVectors<3>(j["normals"], file + ": field 'normals'");
+        if (normals.size() != n) throw AssetError(file + ": field 'normals': needs one normal per vertex");
+        m->setNormals(std::move(normals));
+    }
+    if (j.contains("uv")) {
+        auto uv = readVectors<2>(j["uv"], file + ": field 'uv'");
+        if (uv.size() != n) throw AssetError(file + ": field 'uv': needs one coordinate per vertex");
+        m->setUv(std::move(uv));
+    }
+    m->setVertices(std::move(verts));
+    if (j.contains("submeshes")) {
+        const Json& s = j["submeshes"];
+        if (!s.is_array() || s.empty()) throw AssetError(file + ": field 'submeshes': expected a list of index lists");
+        for (std::size_t i = 0; i < s.size(); ++i)
+            m->setTriangles(readIndices(s[i], n, file + ": field 'submeshes': item " + std::to_string(i)),
+                            static_cast<int>(i));
+    } else if (j.contains("triangles")) {
+        m->setTriangles(readIndices(j["triangles"], n, file + ": field 'triangles'"));
+    } else {
+        throw AssetError(file + ": needs 'triangles' or 'submeshes'");
+    }
+    if (!j.contains("normals")) m->recalculateNormals();
+    if (!j.contains("uv")) m->setUv(std::vector<Vec2>(n, Vec2(0.f)));
+    return m;
+}
+
+}  // namespace
+
+MeshPtr Graphics::sharedMesh(const std::string& name) {
+    if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
+    MeshPtr m = makePrimitiveMesh(name);
+    if (!m) {
+        if (!std::filesystem::exists(engine_.assets().path(meshFile(name)))) {
+            std::string known;
+            for (const auto& p : primitiveMeshNames()) known += (known.empty() ? "" : ", ") + p;
+            throw AssetError("no mesh named '" + name + "' (built in: " + known + "; or a file " +
+                             engine_.assets().path(meshFile(name)) + ")");
+        }
+        m = loadMeshFile(engine_.assets(), name);
+    }
+    meshes_[name] = m;
+    return m;
+}
+
+bool meshTriangles(Engine& engine, const std::string& meshName, std::vector<Vec3>& vertices, std::vector<int>& indices,
+                   std::string* error) {
+    try {
+        MeshPtr m = Graphics::of(engine).sharedMesh(meshName);
+        vertices = m->vertices();
+        indices = m->triangles();
+        return true;
+    } catch (const AssetError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+// ---- textures ----
+
+namespace {
+bool parseWrap(const std::string& s, TextureWrapMode& out) {
+    if (s == "repeat") out = TextureWrapMode::Repeat;
+    else if (s == "clamp") out = TextureWrapMode::Clamp;
+    else return false;
+    return true;
+}
+bool parseFilter(const std::string& s, FilterMode& out) {
+    if (s == "bilinear") out = FilterMode::Bilinear;
+    else if (s == "point") out = FilterMode::Point;
+    else return false;
+    return true;
+}
+}  // namespace
+
+void Graphics::readTextureSettings() {
+    textureSettingsRead_ = true;
+    const std::string rel = "textures/textures.json";
+    const std::string file = engine_.assets().path(rel);
+    if (!std::filesystem::exists(file)) return;
+    Json j;
+    try {
+        j = engine_.assets().readJson(rel);
+    } catch (const AssetError& e) {
+        engine_.log().warning(std::string(e.what()) + "; textures use repeat and bilinear");
+        return;
+    }
+    if (!j.is_object()) {
+        engine_.log().warning(file + ": expected an object of texture names; ignored");
+        return;
+    }
+    for (const auto& [name, s] : j.items()) {
+        auto entry = std::make_pair(TextureWrapMode::Repeat, FilterMode::Bilinear);
+        if (!s.is_object()) {
+            engine_.log().warning(file + ": field '" + name + "': expected an object; defaults used");
+            continue;
+        }
+        for (const auto& [k, v] : s.items()) {
+            const bool ok = v.is_string() && ((k == "wrapMode" && parseWrap(v.get<std::string>(), entry.first)) ||
+                                              (k == "filterMode" && parseFilter(v.get<std::string>(), entry.second)));
+            if (!ok)
+                engine_.log().warning(file + ": field '" + name + "." + k +
+                                      "': expected wrapMode repeat|clamp or filterMode bilinear|point; default used");
+        }
+        textureSettings_[name] = entry;
+    }
+}
+
+TexturePtr Graphics::texture(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    if (!textureSettingsRead_) readTextureSettings();
+    const std::string file = engine_.assets().path("textures/" + name + ".png");
+    if (name.empty() || name.find("..") != std::string::npos || !std::filesystem::exists(file))
+        throw AssetError("no texture named '" + name + "' (expected " + file + ")");
+    auto t = std::make_shared<Texture>(name, file);
+    if (auto it = textureSettings_.find(name); it != textureSettings_.end()) {
+        t->setWrapMode(it->second.first);
+        t->setFilterMode(it->second.second);
+    }
+    textures_[name] = t;
+    return t;
+}
+
+// ---- materials ----
+
+MaterialPtr Graphics::defaultMaterial() {
+    if (!default_) {
+        default_ = std::make_shared<Material>("Default-Material", "lit");
+        default_->setColor(Color(0.93f, 0.93f, 0.95f, 1.f));
+    }
+    return default_;
+}
+
+MaterialPtr Graphics::material(const std::string& name) {
+    if (auto it = materials_.find(name); it != materials_.end()) return it->second;
+    const std::string rel = "materials/" + name + ".json";
+    const std::string file = engine_.assets().path(rel);
+    if (name.empty() || !std::filesystem::exists(file))
+        throw AssetError("no material named '" + name + "' (expected " + file + ")");
+    const Json j = engine_.assets().readJson(rel);
+    if (!j.is_object()) throw AssetError(file + ": a material must be a JSON object");
+    std::string shader = "lit";
+    if (j.contains("shader")) {
+        if (!j["shader"].is_string() || !isShaderName(j["shader"].get<std::string>())) {
+            std::string known;
+            for (const auto& s : shaderNames()) known += (known.empty() ? "" : ", ") + s;
+            throw AssetError(file + ": field 'shader': expected one of " + known + ", got " + j["shader"].dump());
+        }
+        shader = j["shader"].get<std::string>();
+    }
+    auto m = std::make_shared<Material>(name, shader);
+    auto vec2 = [&](const char* key) {
+        const Json& v = j[key];
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            throw AssetError(file + ": field '" + key + "': expected [x, y], got " + v.dump());
+        return Vec2(v[0].get<float>(), v[1].get<float>());
+    };
+    for (const auto& [k, v] : j.items()) {
+        if (k == "shader") continue;
+        if (k == "color") {
+            Color c;
+            if (!parseColor(v, c))
+                throw AssetError(file + ": field 'color': expected [r, g, b(, a)] or \"#rrggbb(aa)\", got " + v.dump());
+            m->setColor(c);
+        } else if (k == "mainTexture") {
+            if (!v.is_string()) throw AssetError(file + ": field 'mainTexture': expected a texture name, got " + v.dump());
+            try {
+                m->setMainTexture(texture(v.get<std::string>()));
+            } catch (const AssetError& e) {
+                throw AssetError(file + ": field 'mainTexture': " + e.what());
+            }
+        } else if (k == "tiling") {
+            m->setMainTextureScale(vec2("tiling"));
+        } else if (k == "offset") {
+            m->setMainTextureOffset(vec2("offset"));
+        } else if (k == "transparent") {
+            if (!v.is_boolean()) throw AssetError(file + ": field 'transparent': expected true or false");
+            m->setTransparent(v.get<bool>());
+        } else if (k == "floats") {
+            if (!v.is_object()) throw AssetError(file + ": field 'floats': expected an object of numbers");
+            for (const auto& [fk, fv] : v.items()) {
+                if (!fv.is_number()) throw AssetError(file + ": field 'floats." + fk + "': expected a number");
+                m->setFloat(fk, fv.get<float>());
+            }
+        } else {
+            throw AssetError(file + ": unknown field '" + k + "'");
+        }
+    }
+    materials_[name] = m;
+    return m;
+}
+
+// ---- codecs ----
+
+namespace {
+std::string nameOf(const Json& j, const char* what) {
+    if (!j.is_string() || j.get<std::string>().empty())
+        throw FieldError(std::string("expected a ") + what + " name, got " + j.dump());
+    return j.get<std::string>();
+}
+}  // namespace
+
+void FieldCodec<MeshPtr>::load(MeshPtr& v, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        v.reset();
+        return;
+    }
+    try {
+        v = Graphics::of(ctx.engine()).sharedMesh(nameOf(j, "mesh"));
+    } catch (const AssetError& e) {
+        throw FieldError(e.what());
+    }
+}
+
+void FieldCodec<MaterialPtr>::load(MaterialPtr& v, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        v.reset();
+        return;
+    }
+    try {
+        v = Graphics::of(ctx.engine()).material(nameOf(j, "material"));
+    } catch (const AssetError& e) {
+        throw FieldError(e.what());
+    }
+}
+
+void FieldCodec<TexturePtr>::load(TexturePtr& v, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        v.reset();
+        return;
+    }
+    try {
+        v = Graphics::of(ctx.engine()).texture(nameOf(j, "texture"));
+    } catch (const AssetError& e) {
+        throw FieldError(e.what());
+    }
+}
+
+// ---- active components ----
+
+void Graphics::add(Renderer& r) {
+    if (r.graphicsSlot >= 0) return;
+    r.graphicsSlot = static_cast<int>(renderers_.size());
+    renderers_.push_back(&r);
+}
+
+void Graphics::remove(Renderer& r) {
+    const int slot = r.graphicsSlot;
+    if (slot < 0 || slot >= static_cast<int>(renderers_.size()) || renderers_[static_cast<std::size_t>(slot)] != &r)
+        return;
+    // Swap-remove; drawing order is sorted by the renderer anyway.
+    renderers_[static_cast<std::size_t>(slot)] = renderers_.back();
+    renderers_[static_cast<std::size_t>(slot)]->graphicsSlot = slot;
+    renderers_.pop_back();
+    r.graphicsSlot = -1;
+}
+
+void Graphics::add(Camera& c) {
+    if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
+}
+void Graphics::remove(Camera& c) { std::erase(cameras_, &c); }
+void Graphics::add(Light& l) {
+    if (std::find(lights_.begin(), lights_.end(), &l) == lights_.end()) lights_.push_back(&l);
+}
+void Graphics::remove(Light& l) { std::erase(lights_, &l); }
+
+Camera* Graphics::mainCamera() const {
+    for (Camera* c : cameras_)
+        if (c->object().name() == "Main Camera") return c;
+    return cameras_.empty() ? nullptr : cameras_.front();
+}
+
+void Graphics::shakeCamera(float seconds, float strength) {
+    shakeLeft_ = shakeLength_ = std::max(seconds, 0.f);
+    shakeStrength_ = strength;
+}
+
+void Graphics::afterUpdate() {
+    const float dt = engine_.time().unscaledDeltaTime();
+    for (Camera* c : cameras_) c->follow(dt);
+    if (shakeLeft_ > 0.f) {
+        shakeLeft_ = std::max(0.f, shakeLeft_ - dt);
+        // A fading wobble from the frame count: the same run shakes the same way.
+        const float fade = shakeLength_ > 0.f ? shakeLeft_ / shakeLength_ : 0.f;
+        const float f = static_cast<float>(engine_.time().frameCount());
+        shakeOffset_ = Vec3(std::sin(f * 2.1f), std::cos(f * 2.7f), 0.f) * (shakeStrength_ * fade);
+    } else {
+        shakeOffset_ = Vec3(0.f);
+    }
+}
+
+}  // namespace tw

@@ -1,0 +1,42 @@
+#pragma once
+// A texture asset: a picture under assets/textures/ by name. The engine side knows only its
+// name, file and sampling settings; the windowed renderer decodes and uploads the pixels.
+#include <memory>
+#include <string>
+
+namespace tw {
+
+enum class TextureWrapMode { Repeat, Clamp };
+enum class FilterMode { Point, Bilinear };
+
+class Texture {
+public:
+    Texture(std::string name, std::string file) : name_(std::move(name)), file_(std::move(file)) {}
+
+    const std::string& name() const { return name_; }
+    // Full path of the picture file.
+    const std::string& file() const { return file_; }
+
+    // Shared by every material that uses the texture: changing it changes all of them.
+    TextureWrapMode wrapMode() const { return wrapMode_; }
+    void setWrapMode(TextureWrapMode m) { wrapMode_ = m; }
+    FilterMode filterMode() const { return filterMode_; }
+    void setFilterMode(FilterMode m) { filterMode_ = m; }
+
+    // Pixel size; 0 until a backend has read the picture.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setSize(int w, int h) { width_ = w, height_ = h; }
+
+private:
+    std::string name_, file_;
+    TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
+    FilterMode filterMode_ = FilterMode::Bilinear;
+    int width_ = 0, height_ = 0;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+const char* wrapModeName(TextureWrapMode m);
+
+}  // namespace tw
