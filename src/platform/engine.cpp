@@ -74,6 +74,7 @@ void Engine::frame() {
     world_.endOfFrame();
 
     for (auto& m : modules_) m->render();
+    for (auto& m : modules_) m->beforeGUI();
     world_.callGUI();
 }
 

@@ -25,6 +25,8 @@ public:
     virtual void afterUpdate() {}
     // Drawing (windowed backend only).
     virtual void render() {}
+    // Just before the GUI pass (the UI empties last pass's immediate-mode labels).
+    virtual void beforeGUI() {}
     // An object is being destroyed (its components already had onDestroy).
     virtual void objectDestroyed(SceneObject& /*object*/) {}
     // Centre of a UI element on screen in pixels (origin bottom left), for scripted clicks.

@@ -1,0 +1,319 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
+
+namespace tw {
+
+TW_ENGINE_MODULE(UiSystem, 200);
+
+namespace {
+
+using Frame = RectTransform::Frame;
+
+Rect toScreen(const Transform& t, const Frame& own) {
+    const Vec2 lo = -own.pivot * own.size;
+    const Vec2 hi = lo + own.size;
+    const Mat4 m = t.localToWorldMatrix();
+    const Vec2 corners[4] = {lo, {hi.x, lo.y}, {lo.x, hi.y}, hi};
+    Vec2 a(0.f), b(0.f);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 w(m * Vec4(corners[i], 0.f, 1.f));
+        a = i == 0 ? w : glm::min(a, w);
+        b = i == 0 ? w : glm::max(b, w);
+    }
+    return Rect::fromMinMax(a, b);
+}
+
+// Lays out `o` and everything active below it, front to back in hierarchy order, calling
+// `visit(object, ownFrame)` for each object after its own rectangle is in line.
+template <class F>
+void walk(SceneObject& o, const Frame& parent, F& visit) {
+    if (!o.activeInHierarchy()) return;
+    Frame own{};
+    if (auto* r = o.getComponent<RectTransform>()) {
+        own = r->syncWith(parent);
+    } else if (auto* c = o.getComponent<Canvas>(); c && c->isRootCanvas()) {
+        c->apply();
+        own = {c->size(), Vec2(0.5f)};
+    }
+    visit(o, own);
+    for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], own, visit);
+}
+
+// First object from `from` upwards with an active, enabled component of kind H.
+template <class H>
+SceneObject* findHandler(SceneObject* from) {
+    for (SceneObject* o = from; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (c->alive() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return o;
+    return nullptr;
+}
+
+// Calls every active handler of kind H on `o`; a handler that throws is logged, not passed on.
+template <class H, class F>
+void execute(Engine& engine, SceneObject* o, const char* moment, F&& call) {
+    if (!o || !o->alive()) return;
+    for (std::size_t i = 0; i < o->components().size(); ++i) {
+        Component* c = o->components()[i].get();
+        if (!c->alive() || !c->isActiveAndEnabled()) continue;
+        if (H* h = dynamic_cast<H*>(c)) engine.world().safeCall(*c, moment, [&] { call(*h); });
+    }
+}
+
+// Sibling indices from the root down: the hierarchy's drawing order.
+std::vector<std::size_t> hierarchyKey(const SceneObject& o, const std::vector<SceneObject*>& roots) {
+    std::vector<std::size_t> key;
+    const SceneObject* at = &o;
+    for (; at->parent(); at = at->parent()) {
+        const auto& sib = at->parent()->children();
+        key.push_back(static_cast<std::size_t>(std::find(sib.begin(), sib.end(), at) - sib.begin()));
+    }
+    key.push_back(static_cast<std::size_t>(std::find(roots.begin(), roots.end(), at) - roots.begin()));
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+Handle<SceneObject> objectOf(Graphic* g) { return g ? Handle<SceneObject>(&g->object()) : Handle<SceneObject>(); }
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine), gui_(engine) {}
+
+void UiSystem::addCanvas(Canvas& canvas) {
+    for (const auto& h : canvases_)
+        if (h.get() == &canvas) return;
+    canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return !h || h.get() == &canvas; });
+}
+
+std::vector<Canvas*> UiSystem::canvasesInOrder() const {
+    std::vector<std::pair<Canvas*, std::vector<std::size_t>>> list;
+    const std::vector<SceneObject*> roots = engine_.world().roots(INT_MIN);
+    for (const auto& h : canvases_) {
+        Canvas* c = h.get();
+        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        list.emplace_back(c, hierarchyKey(c->object(), roots));
+    }
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        if (a.first->sortingOrder() != b.first->sortingOrder()) return a.first->sortingOrder() < b.first->sortingOrder();
+        return a.second < b.second;
+    });
+    std::vector<Canvas*> out;
+    out.reserve(list.size());
+    for (auto& [c, key] : list) out.push_back(c);
+    return out;
+}
+
+void UiSystem::layout() {
+    auto none = [](SceneObject&, const Frame&) {};
+    for (Canvas* c : canvasesInOrder()) walk(c->object(), Frame{}, none);
+}
+
+Graphic* UiSystem::raycast(Vec2 p) {
+    Graphic* hit = nullptr;
+    auto visit = [&](SceneObject& o, const Frame& own) {
+        if (!o.getComponent<RectTransform>()) return;
+        for (const auto& c : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->alive() || !g->enabled() || !g->raycastTarget()) continue;
+            if (toScreen(o.transform(), own).contains(p)) hit = g;
+        }
+    };
+    for (Canvas* c : canvasesInOrder()) walk(c->object(), Frame{}, visit);
+    return hit;
+}
+
+std::vector<UiCanvasDraw> UiSystem::drawList() {
+    std::vector<UiCanvasDraw> out;
+    for (Canvas* c : canvasesInOrder()) {
+        UiCanvasDraw draw;
+        draw.canvas = Handle<SceneObject>(&c->object());
+        draw.sortingOrder = c->sortingOrder();
+        draw.scaleFactor = c->scaleFactor();
+        auto visit = [&](SceneObject& o, const Frame& own) {
+            if (!o.getComponent<RectTransform>()) return;
+            for (const auto& comp : o.components()) {
+                auto* g = dynamic_cast<Graphic*>(comp.get());
+                if (!g || !g->alive() || !g->enabled()) continue;
+                const Color color = g->drawnColor();
+                if (color.a <= 0.f) continue;
+                UiDrawItem item;
+                item.object = Handle<SceneObject>(&o);
+                item.rect = toScreen(o.transform(), own);
+                item.color = color;
+                if (auto* img = dynamic_cast<Image*>(g)) {
+                    item.kind = UiDrawItem::Kind::Image;
+                    item.sprite = img->sprite().name;
+                } else if (auto* txt = dynamic_cast<Text*>(g)) {
+                    if (txt->text().empty()) continue;
+                    item.kind = UiDrawItem::Kind::Text;
+                    item.text = txt->text();
+                    item.fontSize = static_cast<float>(txt->fontSize()) * std::abs(o.transform().lossyScale().y);
+                    item.alignment = txt->alignment();
+                } else {
+                    continue;
+                }
+                draw.items.push_back(std::move(item));
+            }
+        };
+        walk(c->object(), Frame{}, visit);
+        out.push_back(std::move(draw));
+    }
+    return out;
+}
+
+// ---- pointer routing ----
+
+void UiSystem::afterInput() {
+    layout();
+    const Input& in = engine_.input();
+    const Vec2 at = in.mousePosition();
+    if (in.getMouseButtonDown(0)) {
+        if (pointer_.down) pointerReleased(pointer_.lastPosition);  // a release we never saw
+        pointerPressed(at);
+    }
+    if (pointer_.down) {
+        pointerMoved(at);
+        if (in.getMouseButtonUp(0) || !in.getMouseButton(0)) pointerReleased(at);
+    }
+}
+
+PointerEvent UiSystem::event(Vec2 at, Handle<SceneObject> current) const {
+    PointerEvent e;
+    e.position = at;
+    e.pressPosition = pointer_.pressPosition;
+    e.delta = at - pointer_.lastPosition;
+    e.dragging = pointer_.dragging;
+    e.pressObject = pointer_.pressHit;
+    e.currentObject = std::move(current);
+    return e;
+}
+
+void UiSystem::pointerPressed(Vec2 at) {
+    pointer_ = PointerState{};
+    pointer_.down = true;
+    pointer_.eligibleForClick = true;
+    pointer_.pressPosition = pointer_.lastPosition = at;
+    pointer_.pressHit = objectOf(raycast(at));
+
+    // The field under the press keeps the keyboard; any other press ends its editing.
+    if (InputField* f = focused_.get()) {
+        SceneObject* fieldUnder = findHandler<InputField>(pointer_.pressHit.get());
+        if (fieldUnder != &f->object()) f->deactivateInputField();
+    }
+
+    SceneObject* hit = pointer_.pressHit.get();  // re-read: onEndEdit may have changed the scene
+    if (!hit) return;
+    const PointerEvent e = event(at, pointer_.pressHit);
+    if (SceneObject* down = findHandler<PointerDownHandler>(hit)) {
+        pointer_.press = Handle<SceneObject>(down);
+        execute<PointerDownHandler>(engine_, down, "onPointerDown", [&](PointerDownHandler& h) { h.onPointerDown(e); });
+    } else {
+        pointer_.press = Handle<SceneObject>(findHandler<PointerClickHandler>(hit));
+    }
+    if (SceneObject* h = pointer_.pressHit.get()) pointer_.drag = Handle<SceneObject>(findHandler<DragHandler>(h));
+}
+
+void UiSystem::pointerMoved(Vec2 at) {
+    bool began = false;
+    if (!pointer_.dragging && pointer_.drag) {
+        const Vec2 d = at - pointer_.pressPosition;
+        if (glm::dot(d, d) >= dragThreshold_ * dragThreshold_) {
+            pointer_.dragging = began = true;
+            const PointerEvent e = event(at, objectOf(raycast(at)));
+            execute<BeginDragHandler>(engine_, pointer_.drag.get(), "onBeginDrag",
+                                      [&](BeginDragHandler& h) { h.onBeginDrag(e); });
+            // A drag taken over by another object (a strip under a button) cancels the press.
+            if (pointer_.press && pointer_.press != pointer_.drag) {
+                execute<PointerUpHandler>(engine_, pointer_.press.get(), "onPointerUp",
+                                          [&](PointerUpHandler& h) { h.onPointerUp(e); });
+                pointer_.eligibleForClick = false;
+                pointer_.press.reset();
+            }
+        }
+    }
+    if (pointer_.dragging && pointer_.drag && (began || at != pointer_.lastPosition)) {
+        const PointerEvent e = event(at, objectOf(raycast(at)));
+        execute<DragHandler>(engine_, pointer_.drag.get(), "onDrag", [&](DragHandler& h) { h.onDrag(e); });
+    }
+    pointer_.lastPosition = at;
+}
+
+void UiSystem::pointerReleased(Vec2 at) {
+    const Handle<SceneObject> current = objectOf(raycast(at));
+    const PointerEvent e = event(at, current);
+    execute<PointerUpHandler>(engine_, pointer_.press.get(), "onPointerUp",
+                              [&](PointerUpHandler& h) { h.onPointerUp(e); });
+    SceneObject* clickAt = current ? findHandler<PointerClickHandler>(current.get()) : nullptr;
+    if (pointer_.eligibleForClick && pointer_.press && pointer_.press.get() == clickAt)
+        execute<PointerClickHandler>(engine_, clickAt, "onPointerClick",
+                                     [&](PointerClickHandler& h) { h.onPointerClick(e); });
+    if (pointer_.dragging)
+        execute<EndDragHandler>(engine_, pointer_.drag.get(), "onEndDrag", [&](EndDragHandler& h) { h.onEndDrag(e); });
+    pointer_ = PointerState{};
+}
+
+bool UiSystem::isPressing(const SceneObject& object) const {
+    return pointer_.down && pointer_.press.get() == &object;
+}
+
+// ---- keyboard and scripted input ----
+
+void UiSystem::focus(InputField& field) {
+    if (InputField* old = focused_.get(); old && old != &field) old->deactivateInputField();
+    focused_ = Handle<InputField>(&field);
+}
+
+void UiSystem::clearFocus(InputField& field) {
+    if (focused_.get() == &field) focused_.reset();
+}
+
+void UiSystem::typeText(std::string_view utf8) {
+    if (InputField* f = focused_.get()) f->appendText(utf8);
+}
+
+void UiSystem::backspace() {
+    if (InputField* f = focused_.get()) f->backspace();
+}
+
+void UiSystem::submit() {
+    if (InputField* f = focused_.get()) f->deactivateInputField();
+}
+
+std::optional<Vec2> UiSystem::screenCenterOf(SceneObject& object) {
+    if (!object.activeInHierarchy()) return std::nullopt;
+    Canvas* canvas = rootCanvasOf(object);
+    if (!canvas || !canvas->isActiveAndEnabled()) return std::nullopt;
+    Rect r;
+    if (auto* rt = object.getComponent<RectTransform>())
+        r = rt->screenRect();
+    else if (&canvas->object() == &object)
+        r = {0.f, 0.f, engine_.screenSize().x, engine_.screenSize().y};
+    else
+        return std::nullopt;
+    const Vec2 c = r.center();
+    const Rect screen{0.f, 0.f, engine_.screenSize().x, engine_.screenSize().y};
+    if (!screen.contains(c)) return std::nullopt;  // off screen: no finger can reach it
+    return c;
+}
+
+bool UiSystem::typeInto(SceneObject& object, const std::string& text) {
+    auto* field = object.getComponent<InputField>();
+    if (!field || !field->isActiveAndEnabled()) return false;
+    field->activateInputField();
+    if (field->isFocused()) field->appendText(text);
+    return true;
+}
+
+}  // namespace tw
