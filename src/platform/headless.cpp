@@ -33,6 +33,8 @@ bool startGame(Engine& engine, const RunOptions& o) {
         std::fprintf(stderr, "tapworks: cannot start: %s\n", e.what());
         return false;
     }
+    // The menu's start-up reads them too; a run that starts in a level needs them as well.
+    engine.localization().readTables("Localization");
     if (!engine.scenes().loadScene(o.scene)) {
         std::fprintf(stderr, "tapworks: cannot start: scene %d could not be loaded (see the log above)\n", o.scene);
         return false;

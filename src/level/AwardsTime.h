@@ -1,0 +1,42 @@
+#pragma once
+// A time threshold of a level, and the level-time text used on the win screen.
+#include <cstdint>
+#include <string>
+
+#include "platform/registry.h"
+
+struct AwardsTime {
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+    std::int32_t mSec = 0;  // tenths of a second
+
+    // Total in tenths of a second.
+    std::int32_t getTotalTime() const { return minutes * 600 + seconds * 10 + mSec; }
+};
+
+// minutes:seconds:tenths, plain decimal without leading zeros (75.5 s → "1:15:5").
+inline std::string levelTimeText(int minutes, int seconds, int tenths) {
+    return std::to_string(minutes) + ":" + std::to_string(seconds) + ":" + std::to_string(tenths);
+}
+// The same text for a time in tenths (4325 → "7:12:5").
+inline std::string levelTimeText(int tenthsTotal) {
+    return levelTimeText(tenthsTotal / 600, (tenthsTotal % 600) / 10, (tenthsTotal % 600) % 10);
+}
+
+// Written in scenes as {"minutes": 1, "seconds": 30, "mSec": 0}.
+template <>
+struct tw::FieldCodec<AwardsTime> {
+    static const char* typeName() { return "awards time"; }
+    static void load(AwardsTime& v, const Json& j, LoadContext&) {
+        if (!j.is_object()) throw FieldError("expected {\"minutes\", \"seconds\", \"mSec\"}, got " + j.dump());
+        for (const auto& [k, x] : j.items()) {
+            if (!x.is_number_integer() || x.get<long long>() < 0)
+                throw FieldError("'" + k + "' must be a non-negative integer");
+            if (k == "minutes") v.minutes = x.get<std::int32_t>();
+            else if (k == "seconds") v.seconds = x.get<std::int32_t>();
+            else if (k == "mSec") v.mSec = x.get<std::int32_t>();
+            else throw FieldError("unknown key '" + k + "' (minutes, seconds, mSec)");
+        }
+    }
+    static void copy(const AwardsTime& s, AwardsTime& d, const CloneMap&) { d = s; }
+};

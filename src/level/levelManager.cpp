@@ -1,0 +1,432 @@
+#include "level/levelManager.h"
+
+#include <cmath>
+
+#include "level/ad_links.h"
+#include "level/extraRewardScript.h"
+#include "level/lvl_RECORD_LOCALIZE.h"
+#include "level/progressBarInplay.h"
+#include "market/easyMoneyView.h"
+#include "platform/anim/particle_system.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine.h"
+#include "progress/App_Init.h"
+#include "progress/GM.h"
+#include "progress/keys.h"
+
+void levelManager::describe(tw::TypeBuilder<levelManager>& t) {
+    t.field("recordSriptRef", &levelManager::recordSriptRef)
+        .field("finishKonfeti", &levelManager::finishKonfeti)
+        .field("levelNumber", &levelManager::levelNumber)
+        .field("pbINplayRef", &levelManager::pbINplayRef)
+        .field("restartBtn_for_ckpnt_ON_ref", &levelManager::restartBtn_for_ckpnt_ON_ref)
+        .field("checkPointObject", &levelManager::checkPointObject)
+        .field("parentAwardCanvas", &levelManager::parentAwardCanvas)
+        .field("goldAwards", &levelManager::goldAwards)
+        .field("silverAwards", &levelManager::silverAwards)
+        .field("bronzeAwards", &levelManager::bronzeAwards)
+        .field("playCanvas", &levelManager::playCanvas)
+        .field("lvlEndCanvas", &levelManager::lvlEndCanvas)
+        .field("pauseCanvas", &levelManager::pauseCanvas)
+        .field("looseCanvas", &levelManager::looseCanvas)
+        .field("lvlTimerUI", &levelManager::lvlTimerUI)
+        .field("lvlNumberUI", &levelManager::lvlNumberUI)
+        .field("lvlCompletePercentUI", &levelManager::lvlCompletePercentUI)
+        .field("checkPointButton", &levelManager::checkPointButton)
+        .field("restartButton", &levelManager::restartButton)
+        .field("restartFromCheckPointRewardRef", &levelManager::restartFromCheckPointRewardRef)
+        .field("starsTemplate_0", &levelManager::starsTemplate_0)
+        .field("starsTemplate_1", &levelManager::starsTemplate_1)
+        .field("starsTemplate_2", &levelManager::starsTemplate_2)
+        .field("starsTemplate_3", &levelManager::starsTemplate_3)
+        .field("lvlPercent", &levelManager::lvlPercent)
+        .field("goToChkPntImgOn", &levelManager::goToChkPntImgOn)
+        .field("overLayCanvas", &levelManager::overLayCanvas)
+        .field("endLevelCanvasLvlNumber", &levelManager::endLevelCanvasLvlNumber)
+        .field("endLevelCanvasTimer", &levelManager::endLevelCanvasTimer)
+        .field("skipLevelButton", &levelManager::skipLevelButton)
+        .field("skipLevelButton_for_pause", &levelManager::skipLevelButton_for_pause)
+        .field("overLayRestartBtn", &levelManager::overLayRestartBtn)
+        .field("extraRewardButtonRef", &levelManager::extraRewardButtonRef)
+        .field("easyMoneyViewRef", &levelManager::easyMoneyViewRef)
+        .field("skipSpritePosible", &levelManager::skipSpritePosible)
+        .call("addClient", &levelManager::addClient)
+        .call("pauseGame", &levelManager::pauseGame)
+        .call("resumeGame", &levelManager::resumeGame)
+        .call("restartLevel", &levelManager::restartLevel)
+        .call("nextLevel", &levelManager::nextLevel)
+        .call("trySkipLevel", &levelManager::trySkipLevel)
+        .call("setPossibleToSkipLevel", &levelManager::setPossibleToSkipLevel)
+        .call("skipLevel", &levelManager::skipLevel)
+        .call("goToMainMenu", &levelManager::goToMainMenu)
+        .call("DeleteAll", &levelManager::DeleteAll)
+        .call("doWin", &levelManager::doWin)
+        .call("endLavel", &levelManager::endLavel)
+        .call("doLoose", &levelManager::doLoose)
+        .call("getExtraReward", &levelManager::getExtraReward)
+        .call("setExtraReward", &levelManager::setExtraReward)
+        .call("saveButtonsRectPos", &levelManager::saveButtonsRectPos)
+        .call("changeRestartBtnPosToLoose", &levelManager::changeRestartBtnPosToLoose)
+        .call("changeRestartBtnPosToPlay", &levelManager::changeRestartBtnPosToPlay);
+}
+TW_COMPONENT(levelManager);
+
+namespace {
+void setActive(const tw::Handle<tw::SceneObject>& h, bool on) {
+    if (tw::SceneObject* o = h.get()) o->setActive(on);
+}
+tw::Text* labelOf(const tw::Handle<tw::SceneObject>& h) {
+    tw::SceneObject* o = h.get();
+    return o ? o->getComponentInChildren<tw::Text>(true) : nullptr;
+}
+void setImageSprite(const tw::Handle<tw::SceneObject>& h, const tw::Sprite& s) {
+    if (tw::SceneObject* o = h.get())
+        if (auto* img = o->getComponentInChildren<tw::Image>(true)) img->setSprite(s);
+}
+}  // namespace
+
+levelManager* findLevelManager(tw::Engine& engine) {
+    tw::SceneObject* cam = engine.world().find("Main Camera");
+    return cam ? cam->getComponent<levelManager>() : nullptr;
+}
+
+levelManager* registerLevelClient(tw::Component& client, tw::Handle<levelManager>& ref) {
+    if (!ref) ref = tw::Handle<levelManager>(findLevelManager(client.engine()));
+    if (levelManager* lm = ref.get()) {
+        lm->addClient(&client.object());
+        return lm;
+    }
+    return nullptr;
+}
+
+// ---- creation and clock ----
+
+void levelManager::awake() {
+    tw::Engine& e = engine();
+    canSkipLevel = false;
+    levelNumber = e.scenes().activeSceneIndex();
+    saveButtonsRectPos();
+    resumeGame();
+    GM::canPlayOnTap = true;
+    chkPntBtnActive = canShowCheckPoint = canGoCheckPoint = false;
+    if (tw::Text* label = labelOf(checkPointButton)) label->setText("Go Checkpoint(AD)");
+    setActive(checkPointButton, false);
+    isWin = isLoose = false;
+    currentTime = checkTime = 0.f;
+    e.time().setTimeScale(1.f);
+    if (rewardVideoLink* video = rewardVideoLink::Instance(e)) video->setRefs();
+    if (progressBarInplay* bar = pbINplayRef.get())
+        bar->initTimes(bronzeAwards.getTotalTime(), silverAwards.getTotalTime(), goldAwards.getTotalTime());
+    isPlay = true;
+    setListener(true);
+}
+
+void levelManager::start() { levelNumber = engine().scenes().activeSceneIndex(); }
+
+void levelManager::update() {
+    if (!isPlay) return;
+    currentTime += engine().time().deltaTime();
+    iMinutes = static_cast<int>(currentTime / 60.f);
+    const float rest = std::fmod(currentTime, 60.f);
+    iSeconds = static_cast<int>(rest);
+    iMSeconds = static_cast<int>((rest - static_cast<float>(iSeconds)) * 10.f);
+    if (progressBarInplay* bar = pbINplayRef.get()) bar->setValueToPB(levelTimeTenths());
+}
+
+// ---- screens, pause, resume ----
+
+void levelManager::setScreens(int play, int overlay, int end, int pause, int loose) {
+    // 1 on, 0 off, -1 untouched.
+    auto set = [](const tw::Handle<tw::SceneObject>& h, int v) {
+        if (v >= 0) setActive(h, v == 1);
+    };
+    set(playCanvas, play);
+    set(overLayCanvas, overlay);
+    set(lvlEndCanvas, end);
+    set(pauseCanvas, pause);
+    set(looseCanvas, loose);
+}
+
+void levelManager::setListener(bool on) {
+    if (auto* listener = getComponent<tw::AudioListener>()) listener->setEnabled(on);
+}
+
+void levelManager::startMusicIfSilent() {
+    if (rewardVideoLink* video = rewardVideoLink::Instance(engine()))
+        if (tw::AudioSource* music = video->musicSource(); music && !music->isPlaying()) music->play();
+}
+
+void levelManager::pauseGame() {
+    engine().time().setTimeScale(0.f);
+    setScreens(0, -1, 0, 1, 0);
+    if (rewardVideoLink* video = rewardVideoLink::Instance(engine()))
+        if (tw::AudioSource* music = video->musicSource()) music->pause();
+    setListener(false);
+    engine().events().emit("pause", {{"level", levelNumber}});
+}
+
+void levelManager::resumeGame() {
+    engine().time().setTimeScale(1.f);
+    isLoose = false;
+    isPlay = true;
+    setScreens(1, 1, 0, 0, 0);
+    changeRestartBtnPosToPlay();
+    setListener(true);
+    if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(false);
+    startMusicIfSilent();
+    engine().events().emit("resume", {{"level", levelNumber}});
+}
+
+// ---- restart ----
+
+void levelManager::restartLevel() {
+    ++retryCount;
+    if (retryCount >= 11) {
+        retryCount = 0;
+        if (auto* ad = getComponent<interstitialLink>()) ad->showAd();
+        engine().events().emit("interstitial_requested", {{"reason", "restart"}});
+    }
+    restartWithoutReload();
+    engine().events().emit("restart", {{"level", levelNumber}, {"retryCount", retryCount}});
+}
+
+void levelManager::restartWithoutReload() {
+    broadcast(&levelInterface::retryHandle);
+    isPlay = true;
+    isWin = isLoose = false;
+    resumeGame();
+    setActive(checkPointButton, false);
+    setActive(overLayRestartBtn, true);
+    currentTime = 0.f;
+}
+
+void levelManager::addClient(tw::SceneObject* newClient) {
+    if (newClient) levelClients.emplace_back(newClient);
+}
+
+void levelManager::broadcast(void (levelInterface::*op)()) {
+    // Index loop over a growing list: a client may register another during the call.
+    for (std::size_t i = 0; i < levelClients.size(); ++i) {
+        tw::SceneObject* o = levelClients[i].get();
+        if (!o) continue;
+        if (auto* client = o->getComponent<levelInterface>()) (client->*op)();
+    }
+}
+
+// ---- skip, next, menu, exit ----
+
+void levelManager::trySkipLevel() {
+    if (canSkipLevel) {
+        skipLevel();
+    } else if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) {
+        video->showAd();
+    }
+}
+
+void levelManager::setPossibleToSkipLevel() {
+    canSkipLevel = true;
+    setImageSprite(skipLevelButton, skipSpritePosible);
+    setImageSprite(skipLevelButton_for_pause, skipSpritePosible);
+}
+
+void levelManager::skipLevel() {
+    tw::Engine& e = engine();
+    auto& prefs = e.prefs();
+    const int n = e.scenes().activeSceneIndex() + 1;
+    prefs.setInt(keys::lvlNumber(n), 1);
+    if (prefs.getInt(App_Init::availableLevelKey, 1) < n) {
+        prefs.setInt(App_Init::availableLevelKey, n);
+        prefs.save();
+    }
+    prefs.save();
+    e.events().emit("skip", {{"level", n - 1}});
+    sceneExit(n);
+}
+
+void levelManager::nextLevel() { sceneExit(engine().scenes().activeSceneIndex() + 1); }
+
+void levelManager::goToMainMenu() {
+    setActive(lvlEndCanvas, false);
+    startMusicIfSilent();
+    sceneExit(0);
+}
+
+void levelManager::DeleteAll() {
+    tw::World& w = engine().world();
+    for (tw::SceneObject* o : w.activeObjects())
+        if (!o->compareTag("videoReward")) w.destroy(*o);
+}
+
+void levelManager::sceneExit(int k) {
+    tw::Engine& e = engine();
+    auto& scenes = e.scenes();
+    // Past the last level there is no scene k: back to the menu after the same clean-up.
+    if (k >= scenes.sceneCountInBuildSettings()) k = 0;
+    e.events().emit("scene_exit", {{"from", scenes.activeSceneIndex()}, {"to", k}});
+    DeleteAll();
+    scenes.collectGarbage();
+    scenes.unloadSceneAsync(scenes.activeSceneIndex());
+    scenes.unloadUnusedAssets();
+    scenes.loadSceneAsync(k);
+}
+
+// ---- win and loss ----
+
+void levelManager::doWin() {
+    if (isLoose) return;
+    isWin = true;
+    auto& prefs = engine().prefs();
+    const int n = engine().scenes().activeSceneIndex() + 1;
+    prefs.setInt(keys::lvlNumber(n), 1);
+    if (prefs.getInt(App_Init::availableLevelKey, 1) < n) prefs.setInt(App_Init::availableLevelKey, n);
+    prefs.save();
+}
+
+void levelManager::endLavel() {
+    if (isLoose) return;
+    isPlay = false;
+    doWin();
+    if (tw::SceneObject* fx = finishKonfeti.get())
+        if (auto* ps = fx->getComponentInChildren<tw::ParticleSystem>(true)) ps->play();
+    setScreens(0, 0, 1, 0, 0);
+    tw::Text* endNumber = labelOf(endLevelCanvasLvlNumber);
+    if (endNumber && lvlNumberUI) endNumber->setText(lvlNumberUI->text());
+    const std::string timeText = levelTimeText(iMinutes, iSeconds, iMSeconds);
+    if (tw::Text* endTimer = labelOf(endLevelCanvasTimer)) endTimer->setText(timeText);
+
+    const float quality = checkAwards();
+    float shown = quality;
+    if (tw::Slider* bar = lvlPercent.get()) {
+        bar->setValue(quality);
+        shown = bar->value();
+    }
+    if (tw::Text* percent = lvlCompletePercentUI.get())
+        percent->setText(std::to_string(static_cast<int>(shown * 100.f)) + " %");
+    const int award = getCurrentAward();
+
+    auto& prefs = engine().prefs();
+    const int t = levelTimeTenths();
+    const std::string recordKey = keys::myRecordForLevel(levelNumber);
+    const int record = prefs.getInt(recordKey, -1);
+    lvl_RECORD_LOCALIZE* recordLabel = recordSriptRef.get();
+    if (record == -1) {
+        prefs.setInt(recordKey, t);
+        prefs.save();
+        if (recordLabel) recordLabel->setResalt(timeText);
+    } else if (t < record) {
+        if (recordLabel) recordLabel->setResalt(timeText);
+        prefs.setInt(recordKey, t);
+        prefs.save();
+    } else if (recordLabel) {
+        recordLabel->setResalt(levelTimeText(record));
+    }
+
+    const tw::Handle<tw::SceneObject>& stars = award == 1   ? starsTemplate_1
+                                               : award == 2 ? starsTemplate_2
+                                               : award == 3 ? starsTemplate_3
+                                                            : starsTemplate_0;
+    if (stars && parentAwardCanvas) {
+        tw::SceneObject& copy = engine().world().instantiate(*stars, parentAwardCanvas.get());
+        copy.transform().setLocalPosition(stars->transform().localPosition());
+        copy.transform().setLocalRotation(stars->transform().localRotation());
+        copy.transform().setLocalScale(stars->transform().localScale());
+        tmpAwardRef = tw::Handle<tw::SceneObject>(&copy);
+    }
+    engine().log().info("AWARD IS   =====================    " + std::to_string(award));
+    engine().events().emit("win", {{"level", levelNumber}, {"time", t}, {"award", award}, {"quality", quality}});
+    if (auto* ad = getComponent<interstitialLink>()) ad->endGame();
+    if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(true);
+}
+
+void levelManager::doLoose() {
+    isPlay = false;
+    if (chkPntBtnActive) {
+        changeRestartBtnPosToLoose();
+        setActive(restartButton, false);
+        setActive(restartBtn_for_ckpnt_ON_ref, true);
+        setActive(checkPointButton, true);
+    } else {
+        setActive(restartButton, true);
+        setActive(overLayRestartBtn, false);
+    }
+    isWin = false;
+    isLoose = true;
+    setScreens(0, -1, 0, 0, 1);
+    setListener(false);
+    engine().events().emit("loss", {{"level", levelNumber}, {"time", levelTimeTenths()}});
+}
+
+// ---- awards ----
+
+int levelManager::getCurrentAward() const {
+    return engine().prefs().getInt(keys::awardForLevel(levelNumber), -1);
+}
+
+float levelManager::checkAwards() {
+    auto& prefs = engine().prefs();
+    const std::string key = keys::awardForLevel(levelNumber);
+    const int t = levelTimeTenths();
+    const int g = goldAwards.getTotalTime(), s = silverAwards.getTotalTime(), b = bronzeAwards.getTotalTime();
+    if (t <= g && getCurrentAward() <= 3) prefs.setInt(key, 3);
+    if (t <= s && getCurrentAward() <= 2) prefs.setInt(key, 2);
+    if (t > b) {
+        if (getCurrentAward() <= 0) prefs.setInt(key, 0);
+    } else if (getCurrentAward() <= 1) {
+        prefs.setInt(key, 1);
+    }
+    if (t <= g) return 1.f;
+    if (t > b) return 0.f;
+    return 1.f - static_cast<float>(t - g) / static_cast<float>(b - g);
+}
+
+void levelManager::getExtraReward() {
+    if (engine().prefs().getInt(keys::extraRewardForLevel(levelNumber), 0) == 0)
+        if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) video->showAd();
+}
+
+void levelManager::setExtraReward() {
+    if (!isWin) return;
+    engine().prefs().setInt(keys::extraRewardForLevel(levelNumber), 3);
+    engine().prefs().save();
+    if (extraRewardScript* button = extraRewardButtonRef.get()) button->addReward();
+    if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(true);
+}
+
+// ---- button layouts ----
+
+void levelManager::saveButtonsRectPos() {
+    if (auto* c = checkPointButton ? checkPointButton->getComponent<tw::RectTransform>() : nullptr) {
+        aMaxC = c->anchorMax();
+        aMinC = c->anchorMin();
+        aPivC = c->pivot();
+        aPosC = c->anchoredPosition();
+    }
+    if (auto* r = restartButton ? restartButton->getComponent<tw::RectTransform>() : nullptr) {
+        aMaxR = r->anchorMax();
+        aMinR = r->anchorMin();
+        aPivR = r->pivot();
+        aPosR = r->anchoredPosition();
+    }
+}
+
+namespace {
+void applyLayout(const tw::Handle<tw::SceneObject>& h, tw::Vec2 aMax, tw::Vec2 aMin, tw::Vec2 piv, tw::Vec2 pos) {
+    tw::SceneObject* o = h.get();
+    auto* r = o ? o->getComponent<tw::RectTransform>() : nullptr;
+    if (!r) return;
+    r->setAnchorMax(aMax);
+    r->setAnchorMin(aMin);
+    r->setPivot(piv);
+    r->setAnchoredPosition(pos);
+}
+}  // namespace
+
+void levelManager::changeRestartBtnPosToLoose() {
+    applyLayout(checkPointButton, aMaxR, aMinR, aPivR, aPosR);
+    applyLayout(restartButton, aMaxC, aMinC, aPivC, aPosC);
+}
+
+void levelManager::changeRestartBtnPosToPlay() {
+    applyLayout(restartButton, aMaxR, aMinR, aPivR, aPosR);
+    applyLayout(checkPointButton, aMaxC, aMinC, aPivC, aPosC);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The level controller on "Main Camera": clock, play/win/loss states, the five screen
+// groups, pause, restart without reload, skip, the scene exits and the client registry.
+#include <string>
+#include <vector>
+
+#include "level/AwardsTime.h"
+#include "level/levelInterface.h"
+#include "platform/registry.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+
+class lvl_RECORD_LOCALIZE;
+class progressBarInplay;
+class extraRewardScript;
+class easyMoneyView;
+
+class levelManager : public tw::Component {
+public:
+    tw::Handle<lvl_RECORD_LOCALIZE> recordSriptRef;
+    tw::Handle<tw::SceneObject> finishKonfeti;
+    int levelNumber = 1;
+    tw::Handle<progressBarInplay> pbINplayRef;
+    tw::Handle<tw::SceneObject> restartBtn_for_ckpnt_ON_ref;
+    tw::Handle<tw::SceneObject> checkPointObject;
+    tw::Handle<tw::SceneObject> parentAwardCanvas;
+    AwardsTime goldAwards, silverAwards, bronzeAwards;
+    tw::Handle<tw::SceneObject> playCanvas;
+    tw::Handle<tw::SceneObject> lvlEndCanvas;
+    tw::Handle<tw::SceneObject> pauseCanvas;
+    tw::Handle<tw::SceneObject> looseCanvas;
+    tw::Handle<tw::Text> lvlTimerUI;
+    tw::Handle<tw::Text> lvlNumberUI;
+    tw::Handle<tw::Text> lvlCompletePercentUI;
+    tw::Handle<tw::SceneObject> checkPointButton;
+    tw::Handle<tw::SceneObject> restartButton;
+    tw::Handle<tw::SceneObject> restartFromCheckPointRewardRef;
+    bool isWin = false;
+    bool isLoose = false;
+    bool isPlay = true;
+    bool canShowCheckPoint = false;
+    bool canGoCheckPoint = false;
+    float currentTime = 0.f;
+    float checkTime = 0.f;
+    std::string sMinutes = "0", sSeconds = "0", sMSeconds = "0";
+    int iMinutes = 0, iSeconds = 0, iMSeconds = 0;
+    tw::Handle<tw::SceneObject> starsTemplate_0, starsTemplate_1, starsTemplate_2, starsTemplate_3;
+    tw::Handle<tw::Slider> lvlPercent;
+    tw::Handle<tw::SceneObject> tmpAwardRef;
+    tw::Sprite goToChkPntImgOn;
+    tw::Handle<tw::SceneObject> overLayCanvas;
+    tw::Handle<tw::SceneObject> endLevelCanvasLvlNumber;
+    tw::Handle<tw::SceneObject> endLevelCanvasTimer;
+    tw::Handle<tw::SceneObject> skipLevelButton;
+    tw::Handle<tw::SceneObject> skipLevelButton_for_pause;
+    tw::Handle<tw::SceneObject> overLayRestartBtn;
+    bool chkPntBtnActive = false;
+    tw::Handle<extraRewardScript> extraRewardButtonRef;
+    tw::Handle<easyMoneyView> easyMoneyViewRef;
+    tw::Sprite skipSpritePosible;
+    int retryCount = 0;
+    std::vector<tw::Handle<tw::SceneObject>> levelClients;
+    tw::Vec2 aMaxC{0.f}, aMinC{0.f}, aPivC{0.f}, aPosC{0.f}, aMaxR{0.f}, aMinR{0.f}, aPivR{0.f}, aPosR{0.f};
+    bool canSkipLevel = false;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void addClient(tw::SceneObject* newClient);
+    void pauseGame();
+    void resumeGame();
+    void restartLevel();
+    void nextLevel();
+    void trySkipLevel();
+    void setPossibleToSkipLevel();
+    void skipLevel();
+    void goToMainMenu();
+    void DeleteAll();
+    void doWin();
+    void endLavel();
+    void doLoose();
+    bool isWinGame() const { return isWin; }
+    bool isLoosedGame() const { return isLoose; }
+    void getExtraReward();
+    void setExtraReward();
+    void saveButtonsRectPos();
+    void changeRestartBtnPosToLoose();
+    void changeRestartBtnPosToPlay();
+
+    // Level time in tenths: iMinutes × 600 + iSeconds × 10 + iMSeconds.
+    int levelTimeTenths() const { return iMinutes * 600 + iSeconds * 10 + iMSeconds; }
+    // Calls `op` on the first levelInterface of every registered client, in order.
+    void broadcast(void (levelInterface::*op)());
+
+    static void describe(tw::TypeBuilder<levelManager>& t);
+
+private:
+    void restartWithoutReload();
+    float checkAwards();
+    int getCurrentAward() const;
+    void sceneExit(int buildIndex);
+    void setScreens(int play, int overlay, int end, int pause, int loose);
+    void setListener(bool on);
+    void startMusicIfSilent();
+};
+
+// The level controller of the loaded level: the levelManager of "Main Camera".
+levelManager* findLevelManager(tw::Engine& engine);
+// The level-client registration: fills an empty reference from "Main Camera" and registers
+// `client` with it. Returns the controller (nullptr when the scene has none).
+levelManager* registerLevelClient(tw::Component& client, tw::Handle<levelManager>& ref);
