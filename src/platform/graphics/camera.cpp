@@ -89,6 +89,7 @@ void Camera::describe(TypeBuilder<Camera>& t) {
         .field("farClipPlane", &Camera::farClipPlane)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("horizonColor", &Camera::horizonColor)
+        .field("fogDensity", &Camera::fogDensity)
         .field("followTarget", &Camera::followTarget)
         .field("followOffset", &Camera::followOffset)
         .field("followKeepStartOffset", &Camera::followKeepStartOffset)

@@ -20,6 +20,8 @@ public:
     // horizonColor's alpha is above 0.
     Color backgroundColor{0.69f, 0.85f, 0.96f, 1.f};
     Color horizonColor{0.f};
+    // Distance haze towards the horizon (or background) colour; 0 for none.
+    float fogDensity = 0.f;
     // Name or path of the object to follow ("" for none). Found again when it goes away,
     // so a ball made at run time is picked up.
     std::string followTarget;

@@ -198,17 +198,27 @@ void Graphics::readTextureSettings() {
         return;
     }
     for (const auto& [name, s] : j.items()) {
-        auto entry = std::make_pair(TextureWrapMode::Repeat, FilterMode::Bilinear);
+        TextureSettings entry;
         if (!s.is_object()) {
             engine_.log().warning(file + ": field '" + name + "': expected an object; defaults used");
             continue;
         }
         for (const auto& [k, v] : s.items()) {
-            const bool ok = v.is_string() && ((k == "wrapMode" && parseWrap(v.get<std::string>(), entry.first)) ||
-                                              (k == "filterMode" && parseFilter(v.get<std::string>(), entry.second)));
+            bool ok = false;
+            if (k == "wrapMode") {
+                ok = v.is_string() && parseWrap(v.get<std::string>(), entry.wrap);
+                entry.hasWrap = ok;
+            } else if (k == "filterMode") {
+                ok = v.is_string() && parseFilter(v.get<std::string>(), entry.filter);
+            } else if (k == "border") {
+                ok = v.is_array() && v.size() == 4;
+                for (std::size_t i = 0; ok && i < 4; ++i) ok = v[i].is_number() && v[i].get<float>() >= 0.f;
+                if (ok) entry.border = glm::vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
+            }
             if (!ok)
                 engine_.log().warning(file + ": field '" + name + "." + k +
-                                      "': expected wrapMode repeat|clamp or filterMode bilinear|point; default used");
+                                      "': expected wrapMode repeat|clamp, filterMode bilinear|point or border "
+                                      "[l, b, r, t]; default used");
         }
         textureSettings_[name] = entry;
     }
@@ -222,10 +232,39 @@ TexturePtr Graphics::texture(const std::string& name) {
         throw AssetError("no texture named '" + name + "' (expected " + file + ")");
     auto t = std::make_shared<Texture>(name, file);
     if (auto it = textureSettings_.find(name); it != textureSettings_.end()) {
-        t->setWrapMode(it->second.first);
-        t->setFilterMode(it->second.second);
+        t->setWrapMode(it->second.wrap);
+        t->setFilterMode(it->second.filter);
+        t->setBorder(it->second.border);
     }
     textures_[name] = t;
+    return t;
+}
+
+TexturePtr Graphics::sprite(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    if (!textureSettingsRead_) readTextureSettings();
+    TexturePtr t;
+    const bool nameOk = !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
+    for (const char* dir : {"sprites/", "textures/"}) {
+        const std::string file = engine_.assets().path(dir + name + ".png");
+        if (nameOk && std::filesystem::exists(file)) {
+            t = std::make_shared<Texture>(name, file);
+            break;
+        }
+    }
+    if (t) {
+        // Sprites never tile; clamping keeps the far edge from bleeding into the near one.
+        t->setWrapMode(TextureWrapMode::Clamp);
+        if (auto it = textureSettings_.find(name); it != textureSettings_.end()) {
+            if (it->second.hasWrap) t->setWrapMode(it->second.wrap);
+            t->setFilterMode(it->second.filter);
+            t->setBorder(it->second.border);
+        }
+    } else {
+        engine_.log().error("no sprite named '" + name + "' (expected " + engine_.assets().path("sprites/" + name + ".png") +
+                            " or " + engine_.assets().path("textures/" + name + ".png") + "); drawn as a plain rectangle");
+    }
+    sprites_[name] = t;
     return t;
 }
 

@@ -46,6 +46,10 @@ public:
     // assets/textures/textures.json ({"name": {"wrapMode": "clamp", "filterMode": "point"}})
     // and default to repeat and bilinear. Throws AssetError when the picture is missing.
     TexturePtr texture(const std::string& name);
+    // A UI sprite: assets/sprites/<name>.png, else assets/textures/<name>.png; clamped, with
+    // the nine-slice border from textures.json ({"name": {"border": [l, b, r, t]}}).
+    // nullptr (logged once) when neither file exists.
+    TexturePtr sprite(const std::string& name);
     // Textures loaded so far.
     const std::map<std::string, TexturePtr>& textures() const { return textures_; }
 
@@ -79,7 +83,14 @@ private:
     std::map<std::string, TexturePtr> textures_;
     MaterialPtr default_;
     bool textureSettingsRead_ = false;
-    std::map<std::string, std::pair<TextureWrapMode, FilterMode>> textureSettings_;
+    struct TextureSettings {
+        TextureWrapMode wrap = TextureWrapMode::Repeat;
+        FilterMode filter = FilterMode::Bilinear;
+        glm::vec4 border{0.f};
+        bool hasWrap = false;
+    };
+    std::map<std::string, TextureSettings> textureSettings_;
+    std::map<std::string, TexturePtr> sprites_;
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec4.hpp>
+
 namespace tw {
 
 enum class TextureWrapMode { Repeat, Clamp };
@@ -23,6 +25,11 @@ public:
     FilterMode filterMode() const { return filterMode_; }
     void setFilterMode(FilterMode m) { filterMode_ = m; }
 
+    // Nine-slice border in pixels (left, bottom, right, top): UI images stretch only the
+    // middle, so rounded corners keep their shape. All zero: stretched whole.
+    const glm::vec4& border() const { return border_; }
+    void setBorder(const glm::vec4& b) { border_ = b; }
+
     // Pixel size; 0 until a backend has read the picture.
     int width() const { return width_; }
     int height() const { return height_; }
@@ -32,6 +39,7 @@ private:
     std::string name_, file_;
     TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
     FilterMode filterMode_ = FilterMode::Bilinear;
+    glm::vec4 border_{0.f};
     int width_ = 0, height_ = 0;
 };
 

@@ -1,0 +1,73 @@
+#pragma once
+// GPU copies of meshes and textures, made on first use and refreshed when the mesh
+// changes or the texture's sampling settings do. Unused copies are freed after a while.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/mesh.h"
+#include "platform/graphics/texture.h"
+#include "platform/window/gl.h"
+
+namespace tw {
+
+class Log;
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    struct Range {
+        GLsizei first = 0, count = 0;
+    };
+    std::vector<Range> subMeshes;
+    std::uint64_t revision = 0;
+    std::uint64_t lastUsed = 0;
+};
+
+class GpuResources {
+public:
+    explicit GpuResources(Log& log);
+    ~GpuResources();
+    GpuResources(const GpuResources&) = delete;
+    GpuResources& operator=(const GpuResources&) = delete;
+
+    // Vertex layout: 0 position, 1 normal, 2 uv; 4-7 the per-instance model matrix, read
+    // from the instance buffer at the offset given to bindInstances.
+    GpuMesh& mesh(const Mesh& m);
+    // Points the instance attributes of a bound mesh at `byteOffset` in the instance buffer.
+    void bindInstances(std::size_t byteOffset);
+    // Uploads this frame's model matrices (all batches together).
+    void uploadInstances(const std::vector<Mat4>& matrices);
+
+    // The texture's GL name, loaded on first use (a white pixel when it cannot be read,
+    // logged once); its wrap and filter modes are applied when they change.
+    GLuint texture(Texture& t);
+    // A texture straight from a file (UI sprites and fonts use their own).
+    GLuint white() const { return white_; }
+
+    // Starts a frame: copies unused for a few seconds go.
+    void beginFrame();
+    std::uint64_t frame() const { return frame_; }
+
+private:
+    struct GpuTexture {
+        GLuint id = 0;
+        TextureWrapMode wrap = TextureWrapMode::Repeat;
+        FilterMode filter = FilterMode::Bilinear;
+        bool mipmaps = false;
+        std::uint64_t lastUsed = 0;
+    };
+    void applySampling(GpuTexture& g, const Texture& t);
+    Log& log_;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::string, GpuTexture> textures_;
+    GLuint white_ = 0;
+    GLuint instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::uint64_t frame_ = 0;
+};
+
+// Reads a PNG (or any picture stb reads) as RGBA8; false when it cannot.
+bool loadPicture(const std::string& path, std::vector<unsigned char>& rgba, int& w, int& h);
+
+}  // namespace tw

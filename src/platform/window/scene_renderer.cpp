@@ -1,0 +1,322 @@
+#include "platform/window/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/anim/particle_system.h"
+#include "platform/engine.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/renderer.h"
+
+namespace tw {
+
+namespace {
+
+enum ShaderIndex { kLit = 0, kUnlit = 1, kShadow = 2 };
+
+int shaderIndex(const std::string& name) {
+    if (name == "unlit") return kUnlit;
+    if (name == "planarShadow") return kShadow;
+    return kLit;
+}
+
+// Frustum planes of a view-projection matrix (normalised, pointing inwards).
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        const Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool sees(const Vec3& c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+struct ParticleVertex {
+    float center[3];
+    float corner[2];
+    float color[4];
+    float size;
+};
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Engine& engine, GpuResources& gpu, bool gles) : engine_(engine), gpu_(gpu), gles_(gles) {}
+
+bool SceneRenderer::init() {
+    const std::string dir = engine_.assets().path("shaders");
+    Log& log = engine_.log();
+    lit_ = std::make_unique<ShaderProgram>();
+    unlit_ = std::make_unique<ShaderProgram>();
+    shadow_ = std::make_unique<ShaderProgram>();
+    particle_ = std::make_unique<ShaderProgram>();
+    sky_ = std::make_unique<ShaderProgram>();
+    bool ok = lit_->load(log, dir, "lit.vert", "lit.frag", gles_);
+    ok = unlit_->load(log, dir, "lit.vert", "unlit.frag", gles_) && ok;
+    ok = shadow_->load(log, dir, "planar_shadow.vert", "planar_shadow.frag", gles_) && ok;
+    ok = particle_->load(log, dir, "particle.vert", "particle.frag", gles_) && ok;
+    ok = sky_->load(log, dir, "sky.vert", "sky.frag", gles_) && ok;
+    programs_[kLit] = lit_.get();
+    programs_[kUnlit] = unlit_.get();
+    programs_[kShadow] = shadow_.get();
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, center)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, size)));
+    glBindVertexArray(0);
+    return ok;
+}
+
+void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view) {
+    opaque_.clear();
+    shadows_.clear();
+    transparent_.clear();
+    const Frustum frustum(viewProj);
+    int drawn = 0;
+    for (Renderer* r : Graphics::of(engine_).renderers()) {
+        const Mesh* mesh = r->drawnMesh();
+        if (!mesh || mesh->vertexCount() == 0 || mesh->subMeshCount() == 0) continue;
+        const Mat4 model = r->transform().localToWorldMatrix();
+        const Bounds& b = mesh->bounds();
+        const Vec3 centre = Vec3(model * Vec4(b.center, 1.f));
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const float radius = glm::length(b.extents) * scale;
+        const auto& mats = r->sharedMaterials();
+        bool hasShadow = false;
+        for (const auto& m : mats) hasShadow = hasShadow || (m && m->shader() == "planarShadow");
+        // Shadows fall outside the caster's own bounds; keep them unless far off.
+        if (!frustum.sees(centre, hasShadow ? radius * 4.f + 2.f : radius)) continue;
+        ++drawn;
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
+        const float depth = -(view * Vec4(centre, 1.f)).z;
+        for (std::size_t i = 0; i < mats.size(); ++i) {
+            const Material* m = mats[i].get();
+            if (!m) continue;
+            // More materials than sub-meshes draw the last sub-mesh again, one pass each.
+            const int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
+            Item item{m, mesh, sub, shaderIndex(m->shader()), mirrored, depth, model};
+            if (item.shader == kShadow) shadows_.push_back(item);
+            else if (m->transparent() || m->color().a < 0.999f) transparent_.push_back(item);
+            else opaque_.push_back(item);
+        }
+    }
+    Graphics::of(engine_).stats().renderers = drawn;
+}
+
+void SceneRenderer::setMaterial(ShaderProgram& p, const Material& m) {
+    p.set("uColor", m.color());
+    p.set("uTexST", Vec4(m.mainTextureScale(), m.mainTextureOffset()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.mainTexture() ? gpu_.texture(*m.mainTexture()) : gpu_.white());
+    p.set("uMainTex", 0);
+    for (const auto& [name, value] : m.floatProperties()) p.set(name, value);
+}
+
+void SceneRenderer::drawBatches(std::vector<Item>& items, bool backToFront, int& drawCalls, int& triangles) {
+    if (items.empty()) return;
+    if (backToFront) {
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    } else {
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.shader != b.shader) return a.shader < b.shader;
+            if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
+            if (a.mesh->id() != b.mesh->id()) return a.mesh->id() < b.mesh->id();
+            if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+            return a.mirrored < b.mirrored;
+        });
+    }
+    matrices_.clear();
+    for (const Item& it : items) matrices_.push_back(it.model);
+    gpu_.uploadInstances(matrices_);
+
+    ShaderProgram* current = nullptr;
+    const Material* currentMaterial = nullptr;
+    for (std::size_t i = 0; i < items.size();) {
+        const Item& first = items[i];
+        std::size_t n = 1;
+        if (!backToFront)
+            while (i + n < items.size() && items[i + n].shader == first.shader && items[i + n].material == first.material &&
+                   items[i + n].mesh == first.mesh && items[i + n].subMesh == first.subMesh &&
+                   items[i + n].mirrored == first.mirrored)
+                ++n;
+        ShaderProgram* p = programs_[first.shader];
+        if (p && p->valid()) {
+            if (p != current) {
+                current = p;
+                currentMaterial = nullptr;
+                p->use();
+                p->set("uViewProj", viewProj_);
+                p->set("uLightDir", lightDir_);
+                p->set("uLightColor", lightColor_);
+                p->set("uAmbient", ambient_);
+                p->set("uCameraPos", cameraPos_);
+                p->set("uFogColor", fogColor_);
+                p->set("uFogDensity", fogDensity_);
+            }
+            if (first.material != currentMaterial) {
+                setMaterial(*p, *first.material);
+                currentMaterial = first.material;
+            }
+            GpuMesh& g = gpu_.mesh(*first.mesh);
+            glBindVertexArray(g.vao);
+            gpu_.bindInstances(i * sizeof(Mat4));
+            glFrontFace(first.mirrored ? GL_CCW : GL_CW);
+            const auto& r = g.subMeshes[static_cast<std::size_t>(first.subMesh)];
+            if (r.count > 0) {
+                glDrawElementsInstanced(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
+                                        reinterpret_cast<void*>(static_cast<std::size_t>(r.first) * sizeof(GLuint)),
+                                        static_cast<GLsizei>(n));
+                ++drawCalls;
+                triangles += r.count / 3 * static_cast<int>(n);
+            }
+        }
+        i += n;
+    }
+    glFrontFace(GL_CW);
+}
+
+void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& drawCalls) {
+    auto* pm = engine_.module<ParticleModule>();
+    if (!pm || !particle_->valid()) return;
+    static thread_local std::vector<ParticleVertex> verts;
+    verts.clear();
+    static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (ParticleSystem* s : pm->systems()) {
+        const Mat4 toWorld = s->particleToWorld();
+        for (const Particle& p : s->particles()) {
+            const Vec3 c = Vec3(toWorld * Vec4(p.position, 1.f));
+            for (const auto& k : corners)
+                verts.push_back({{c.x, c.y, c.z}, {k[0], k[1]}, {p.color.r, p.color.g, p.color.b, p.color.a}, p.size});
+        }
+    }
+    if (verts.empty()) return;
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const std::size_t bytes = verts.size() * sizeof(ParticleVertex);
+    if (bytes > particleCapacity_) {
+        particleCapacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+    particle_->use();
+    particle_->set("uViewProj", viewProj);
+    // Camera axes in world space: rows of the view's rotation.
+    particle_->set("uCameraRight", Vec3(view[0][0], view[1][0], view[2][0]));
+    particle_->set("uCameraUp", Vec3(view[0][1], view[1][1], view[2][1]));
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::draw(int width, int height) {
+    gpu_.beginFrame();
+    Graphics& g = Graphics::of(engine_);
+    RenderStats& stats = g.stats();
+    stats = {};
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    Camera* cam = g.mainCamera();
+    const Color bg = cam ? cam->backgroundColor : Color(0.69f, 0.85f, 0.96f, 1.f);
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glClearDepthf(1.f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!cam) return;
+    int drawCalls = 0, triangles = 0;
+
+    if (cam->horizonColor.a > 0.f && sky_->valid()) {
+        glDisable(GL_DEPTH_TEST);
+        sky_->use();
+        sky_->set("uTop", cam->backgroundColor);
+        sky_->set("uBottom", cam->horizonColor);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+    }
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    Mat4 view = cam->viewMatrix();
+    const Vec3 shake = g.shakeOffset();
+    if (shake != Vec3(0.f)) view = view * glm::translate(Mat4(1.f), -(cam->transform().rotation() * shake));
+    viewProj_ = cam->projectionMatrix(aspect) * view;
+    cameraPos_ = cam->transform().position();
+    if (Light* l = g.mainLight()) {
+        lightDir_ = l->direction();
+        lightColor_ = Vec3(l->color) * l->intensity;
+        ambient_ = Vec3(l->ambientColor) * l->ambientIntensity;
+    } else {
+        lightDir_ = eulerDegrees(Vec3(50.f, -30.f, 0.f)) * Vec3(0, 0, 1);
+        lightColor_ = Vec3(1.f, 0.97f, 0.92f);
+        ambient_ = Vec3(0.60f, 0.64f, 0.76f);
+    }
+    fogColor_ = Vec3(cam->horizonColor.a > 0.f ? cam->horizonColor : cam->backgroundColor);
+    fogDensity_ = cam->fogDensity;
+
+    collect(viewProj_, view);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    drawBatches(opaque_, false, drawCalls, triangles);
+
+    if (!shadows_.empty()) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        drawBatches(shadows_, false, drawCalls, triangles);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+    }
+
+    if (!transparent_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawBatches(transparent_, true, drawCalls, triangles);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    drawParticles(viewProj_, view, drawCalls);
+    glBindVertexArray(0);
+    stats.drawCalls = drawCalls;
+    stats.triangles = triangles;
+}
+
+}  // namespace tw

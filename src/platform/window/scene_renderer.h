@@ -1,0 +1,58 @@
+#pragma once
+// Draws the 3D scene of the main camera: sky, opaque meshes in instanced batches (one
+// batch per mesh, sub-mesh and material), planar shadows, transparent meshes back to
+// front, then particles.
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/graphics.h"
+#include "platform/window/gpu.h"
+#include "platform/window/shader.h"
+
+namespace tw {
+
+class Engine;
+class Camera;
+
+class SceneRenderer {
+public:
+    SceneRenderer(Engine& engine, GpuResources& gpu, bool gles);
+    // Loads the shaders; false when one of them fails (logged).
+    bool init();
+    // Draws into the bound framebuffer of `width` × `height` pixels.
+    void draw(int width, int height);
+
+private:
+    struct Item {
+        const Material* material;
+        const Mesh* mesh;
+        int subMesh;
+        int shader;      // index into programs_
+        bool mirrored;   // negative scale: front faces wind the other way
+        float depth;     // distance along the view, for transparent sorting
+        Mat4 model;
+    };
+    struct Batch {
+        std::size_t first, count;  // range of items (and of matrices)
+    };
+    void collect(const Mat4& viewProj, const Mat4& view);
+    void drawBatches(std::vector<Item>& items, bool sortBackToFront, int& drawCalls, int& triangles);
+    void setMaterial(ShaderProgram& p, const Material& m);
+    void drawParticles(const Mat4& viewProj, const Mat4& view, int& drawCalls);
+
+    Engine& engine_;
+    GpuResources& gpu_;
+    bool gles_;
+    std::unique_ptr<ShaderProgram> lit_, unlit_, shadow_, particle_, sky_;
+    ShaderProgram* programs_[3] = {nullptr, nullptr, nullptr};  // by Item::shader
+    GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    std::size_t particleCapacity_ = 0;
+    std::vector<Item> opaque_, shadows_, transparent_;
+    std::vector<Mat4> matrices_;
+    // Per-frame light and camera values shared by every program.
+    Vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{1.f}, ambient_{0.5f}, cameraPos_{0.f}, fogColor_{1.f};
+    float fogDensity_ = 0.f;
+    Mat4 viewProj_{1.f};
+};
+
+}  // namespace tw

@@ -1,0 +1,194 @@
+#include "platform/window/ui_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/graphics/graphics.h"
+#include "platform/ui/ui.h"
+
+namespace tw {
+
+namespace {
+const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+UiRenderer::UiRenderer(Engine& engine, GpuResources& gpu, bool gles)
+    : engine_(engine), gpu_(gpu), gles_(gles), atlas_(engine.log()) {}
+
+UiRenderer::~UiRenderer() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool UiRenderer::init() {
+    program_ = std::make_unique<ShaderProgram>();
+    const bool ok = program_->load(engine_.log(), engine_.assets().path("shaders"), "ui.vert", "ui.frag", gles_);
+    atlas_.load(kFontFile);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glBindVertexArray(0);
+    return ok;
+}
+
+void UiRenderer::flush() {
+    if (verts_.empty()) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const std::size_t bytes = verts_.size() * sizeof(Vertex);
+    if (bytes > capacity_) {
+        capacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    program_->set("uGlyphs", batchGlyphs_ ? 1 : 0);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    ++drawCalls_;
+    verts_.clear();
+}
+
+void UiRenderer::quad(const Rect& r, const Vec4& uv, const Color& c, GLuint texture, bool glyphs) {
+    if (r.width <= 0.f || r.height <= 0.f || c.a <= 0.f) return;
+    if (texture != batchTexture_ || glyphs != batchGlyphs_) {
+        flush();
+        batchTexture_ = texture;
+        batchGlyphs_ = glyphs;
+    }
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    const Vertex a{x0, y0, uv.x, uv.y, c.r, c.g, c.b, c.a}, b{x1, y0, uv.z, uv.y, c.r, c.g, c.b, c.a},
+        d{x1, y1, uv.z, uv.w, c.r, c.g, c.b, c.a}, e{x0, y1, uv.x, uv.w, c.r, c.g, c.b, c.a};
+    verts_.insert(verts_.end(), {a, b, d, a, d, e});
+}
+
+void UiRenderer::image(const Rect& r, const std::string& spriteName, const Color& c, float scale) {
+    TexturePtr t = spriteName.empty() ? nullptr : Graphics::of(engine_).sprite(spriteName);
+    if (!t) {
+        quad(r, Vec4(0, 0, 1, 1), c, gpu_.white(), false);
+        return;
+    }
+    const GLuint tex = gpu_.texture(*t);
+    const glm::vec4 border = t->border();
+    if (border == glm::vec4(0.f) || t->width() <= 0 || t->height() <= 0) {
+        quad(r, Vec4(0, 0, 1, 1), c, tex, false);
+        return;
+    }
+    // Nine slices: corners keep their size (scaled with the canvas), edges and middle stretch.
+    const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
+    float l = border.x * scale, b = border.y * scale, rr = border.z * scale, tp = border.w * scale;
+    const float fx = (l + rr) > r.width ? r.width / (l + rr) : 1.f, fy = (b + tp) > r.height ? r.height / (b + tp) : 1.f;
+    l *= fx, rr *= fx, b *= fy, tp *= fy;
+    const float xs[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
+    const float ys[4] = {r.y, r.y + b, r.y + r.height - tp, r.y + r.height};
+    const float us[4] = {0.f, border.x / tw, 1.f - border.z / tw, 1.f};
+    const float vs[4] = {0.f, border.y / th, 1.f - border.w / th, 1.f};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, Vec4(us[i], vs[j], us[i + 1], vs[j + 1]), c, tex,
+                 false);
+}
+
+Vec2 UiRenderer::text(const std::string& s, const Rect& r, float pixels, TextAnchor a, const Color& c) {
+    const int px = std::clamp(static_cast<int>(std::lround(pixels)), 1, 256);
+    TextLayout lay;
+    if (!layoutText(atlas_, s, r, px, a, lay)) {
+        flush();
+        atlas_.reset();
+        layoutText(atlas_, s, r, px, a, lay);
+    }
+    for (const PlacedGlyph& pg : lay.glyphs) {
+        const GlyphAtlas::Glyph* g = atlas_.glyph(pg.cp, px);
+        if (!g) {  // filled up half-way through: draw what is queued and start over
+            flush();
+            atlas_.reset();
+            g = atlas_.glyph(pg.cp, px);
+            if (!g) continue;
+        }
+        if (g->size.x <= 0.f) continue;
+        const Rect q{pg.pen.x + g->bearing.x, pg.pen.y + g->bearing.y - g->size.y, g->size.x, g->size.y};
+        quad(q, Vec4(g->uv.x, g->uv.w, g->uv.z, g->uv.y), c, atlas_.texture(), true);
+    }
+    return lay.glyphs.empty() ? Vec2(-1.f) : lay.end;
+}
+
+void UiRenderer::draw(int width, int height) {
+    if (!program_ || !program_->valid()) return;
+    screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    drawCalls_ = 0;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_->use();
+    program_->set("uScreen", screen_);
+    program_->set("uTexture", 0);
+    batchTexture_ = 0;
+
+    auto* ui = engine_.module<UiSystem>();
+    if (ui) {
+        InputField* field = ui->focusedField();
+        Text* caretText = field ? field->textComponent.get() : nullptr;
+        const bool caretOn = std::fmod(engine_.time().unscaledTime(), 1.0) < 0.5;
+        for (const UiCanvasDraw& canvas : ui->drawList()) {
+            for (const UiDrawItem& item : canvas.items) {
+                if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, canvas.scaleFactor);
+                else text(item.text, item.rect, item.fontSize, item.alignment, item.color);
+            }
+            // The caret of the field being edited, drawn with the canvas it is on.
+            if (caretText && caretOn && canvas.canvas && rootCanvasOf(caretText->object()) == canvas.canvas->getComponent<Canvas>()) {
+                if (auto* rt = caretText->object().getComponent<RectTransform>()) {
+                    const Rect r = rt->screenRect();
+                    const float px = static_cast<float>(caretText->fontSize()) * std::abs(caretText->object().transform().lossyScale().y);
+                    TextLayout lay;
+                    const int ipx = std::clamp(static_cast<int>(std::lround(px)), 1, 256);
+                    // An empty field still shows where typing starts.
+                    const std::string probe = caretText->text().empty() ? std::string(" ") : caretText->text();
+                    if (layoutText(atlas_, probe, r, ipx, caretText->alignment(), lay)) {
+                        Vec2 at = lay.end;
+                        if (caretText->text().empty() && !lay.glyphs.empty()) at = lay.glyphs.front().pen;
+                        Color cc = caretText->color();
+                        quad({at.x + 1.f, at.y - 0.22f * px, std::max(2.f, px / 12.f), px * 1.05f}, Vec4(0, 0, 1, 1), cc,
+                             gpu_.white(), false);
+                    }
+                }
+            }
+        }
+        for (const GuiLabel& l : ui->gui().labels())
+            text(l.text, l.screenRect, static_cast<float>(l.style.fontSize), l.style.alignment, l.style.textColor);
+    }
+    flush();
+    glDisable(GL_BLEND);
+    Graphics::of(engine_).stats().drawCalls += drawCalls_;
+}
+
+void UiRenderer::keyDown(int key) {
+    auto* ui = engine_.module<UiSystem>();
+    if (!ui) return;
+    if (key == SDLK_BACKSPACE) ui->backspace();
+    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) ui->submit();
+}
+
+void UiRenderer::textInput(const char* utf8) {
+    if (auto* ui = engine_.module<UiSystem>()) ui->typeText(utf8);
+}
+
+bool UiRenderer::wantsText() const {
+    auto* ui = engine_.module<UiSystem>();
+    return ui && ui->focusedField();
+}
+
+}  // namespace tw
