@@ -2,7 +2,34 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <cstring>
+
 namespace tw {
+
+namespace {
+
+// Linear resampling to the mixer's rate. SDL's own resampling stream drops the last
+// thousand or so frames of a file, which would put a gap in every looping clip; this
+// keeps the length exact (frames × 44100 / rate).
+std::vector<float> resample(const float* in, std::size_t frames, int rate) {
+    const int ch = AudioClip::kChannels;
+    if (rate == AudioClip::kSampleRate) return std::vector<float>(in, in + frames * ch);
+    const auto outFrames = static_cast<std::size_t>(
+        std::llround(static_cast<double>(frames) * AudioClip::kSampleRate / static_cast<double>(rate)));
+    std::vector<float> out(outFrames * ch);
+    const double step = static_cast<double>(rate) / AudioClip::kSampleRate;
+    for (std::size_t i = 0; i < outFrames; ++i) {
+        const double pos = static_cast<double>(i) * step;
+        const auto a = std::min(static_cast<std::size_t>(pos), frames - 1);
+        const std::size_t b = std::min(a + 1, frames - 1);
+        const auto f = static_cast<float>(pos - static_cast<double>(a));
+        for (int c = 0; c < ch; ++c) out[i * ch + c] = in[a * ch + c] + (in[b * ch + c] - in[a * ch + c]) * f;
+    }
+    return out;
+}
+
+}  // namespace
 
 std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std::string& name, std::string& error) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -18,30 +45,34 @@ std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std:
         return nullptr;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, [](Uint8* p) { SDL_FreeWAV(p); });
+    if (bytes == 0 || spec.freq <= 0) {
+        error = "holds no samples";
+        return nullptr;
+    }
 
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AudioClip::kChannels, AudioClip::kSampleRate);
-    if (!stream) {
+    // Sample format and channels by SDL, at the file's own rate.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AudioClip::kChannels, spec.freq) < 0) {
         error = std::string("cannot convert its format: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::vector<Uint8> buf(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult));
+    std::memcpy(buf.data(), data, bytes);
+    cvt.buf = buf.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        error = std::string("cannot convert its samples: ") + SDL_GetError();
+        return nullptr;
+    }
+    const std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes;
+    const std::size_t frames = converted / (sizeof(float) * AudioClip::kChannels);
+    if (frames == 0) {
+        error = "holds no samples";
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    bool ok = SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 && SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
-        const int available = SDL_AudioStreamAvailable(stream);
-        clip->samples.resize(static_cast<std::size_t>(available) / sizeof(float));
-        const int got = SDL_AudioStreamGet(stream, clip->samples.data(), available);
-        ok = got >= 0;
-        if (ok) clip->samples.resize(static_cast<std::size_t>(got) / sizeof(float) / AudioClip::kChannels * AudioClip::kChannels);
-    }
-    if (!ok) error = std::string("cannot convert its samples: ") + SDL_GetError();
-    SDL_FreeAudioStream(stream);
-    if (!ok) return nullptr;
-    if (clip->samples.empty()) {
-        error = "holds no samples";
-        return nullptr;
-    }
+    clip->samples = resample(reinterpret_cast<const float*>(buf.data()), frames, spec.freq);
     return clip;
 }
 
