@@ -23,12 +23,13 @@ inline std::string levelTimeText(int tenthsTotal) {
     return levelTimeText(tenthsTotal / 600, (tenthsTotal % 600) / 10, (tenthsTotal % 600) % 10);
 }
 
-// Written in scenes as {"minutes": 1, "seconds": 30, "mSec": 0}.
+// Written in scenes as {"minutes": 1, "seconds": 30, "mSec": 0}; absent parts are 0.
 template <>
 struct tw::FieldCodec<AwardsTime> {
     static const char* typeName() { return "awards time"; }
     static void load(AwardsTime& v, const Json& j, LoadContext&) {
         if (!j.is_object()) throw FieldError("expected {\"minutes\", \"seconds\", \"mSec\"}, got " + j.dump());
+        v = AwardsTime{};  // a threshold is written whole; absent parts are 0
         for (const auto& [k, x] : j.items()) {
             if (!x.is_number_integer() || x.get<long long>() < 0)
                 throw FieldError("'" + k + "' must be a non-negative integer");

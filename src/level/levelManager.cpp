@@ -79,9 +79,13 @@ tw::Text* labelOf(const tw::Handle<tw::SceneObject>& h) {
     tw::SceneObject* o = h.get();
     return o ? o->getComponentInChildren<tw::Text>(true) : nullptr;
 }
+// The image of a button object: its own, else the first among its children.
 void setImageSprite(const tw::Handle<tw::SceneObject>& h, const tw::Sprite& s) {
-    if (tw::SceneObject* o = h.get())
-        if (auto* img = o->getComponentInChildren<tw::Image>(true)) img->setSprite(s);
+    tw::SceneObject* o = h.get();
+    if (!o) return;
+    tw::Image* img = o->getComponent<tw::Image>();
+    if (!img) img = o->getComponentInChildren<tw::Image>(true);
+    if (img) img->setSprite(s);
 }
 }  // namespace
 
