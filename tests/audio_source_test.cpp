@@ -270,7 +270,8 @@ TEST_F(AudioTest, MixingFromAnotherThreadWhileFramesRun) {
             ++blocks;
         }
     });
-    for (int i = 0; i < 60; ++i) {
+    // At least 60 frames, and on until the audio thread has mixed a good number of blocks.
+    for (int i = 0; i < 60 || (blocks < 50 && i < 200000); ++i) {
         if (i % 3 == 0) s.play();
         if (i % 7 == 0) s.setClip(i % 2 ? "beep" : "");
         e.frames(1);
@@ -279,7 +280,7 @@ TEST_F(AudioTest, MixingFromAnotherThreadWhileFramesRun) {
     e.frames(1);
     done = true;
     audio.join();
-    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GE(blocks.load(), 50);
     EXPECT_EQ(mixer->voiceCount(), 0u);
 }
 
