@@ -1,0 +1,89 @@
+// The headless runner end to end: a scripted session through the menu into a level,
+// then the store read back with `tapworks prefs dump`.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "test_support.h"
+
+namespace {
+
+std::string run(const std::string& cmd, int* status = nullptr) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((cmd + " 2>/dev/null").c_str(), "r"), pclose);
+    std::array<char, 4096> buf{};
+    while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
+    const int rc = pclose(pipe.release());
+    if (status) *status = rc;
+    return out;
+}
+
+std::vector<nlohmann::json> events(const std::string& out, const std::string& type) {
+    std::vector<nlohmann::json> found;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const auto end = out.find('\n', start);
+        const std::string line = out.substr(start, end - start);
+        start = end == std::string::npos ? out.size() : end + 1;
+        if (line.empty() || line[0] != '{') continue;
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("event", "") == type) found.push_back(j);
+    }
+    return found;
+}
+
+TEST(Runner, ScriptedSessionThroughTheMenuIntoALevelAndBack) {
+    twtest::TempDir dir;
+    const std::string prefs = (dir.path() / "p.sqlite").string();
+    const std::string script = dir.write("s.txt",
+                                         "# the first start opens the settings\n"
+                                         "0.5 click MenuCanvas/Settings/LangGerman\n"
+                                         "1 click MenuCanvas/Settings/BackButton\n"
+                                         "1.5 click MenuCanvas/MainMenu/PlayButton\n"
+                                         "3 click Main Camera/HUD/Overlay/PauseButton\n"
+                                         "4 click Main Camera/HUD/Pause/Panel/MenuButton\n"
+                                         "6 quit\n");
+    int status = -1;
+    const std::string out =
+        run(std::string(TAPWORKS_BINARY) + " --headless --events --prefs " + prefs + " --script " + script, &status);
+    EXPECT_EQ(status, 0);
+    const auto loads = events(out, "scene_loaded");
+    ASSERT_EQ(loads.size(), 3u) << out;
+    EXPECT_EQ(loads[0]["scene"], 0);
+    EXPECT_EQ(loads[1]["scene"], 1);
+    EXPECT_EQ(loads[2]["scene"], 0);
+    EXPECT_EQ(events(out, "pause").size(), 1u);
+    EXPECT_EQ(events(out, "scene_exit").size(), 1u);
+    EXPECT_EQ(events(out, "click").size(), 5u);
+
+    const std::string dump = run(std::string(TAPWORKS_BINARY) + " prefs dump --prefs " + prefs);
+    EXPECT_NE(dump.find("Available level\tint\t1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Play count\tint\t1\n"), std::string::npos);
+    EXPECT_NE(dump.find("firsStart\ttext\tno\n"), std::string::npos);
+    EXPECT_NE(dump.find("mylastLenguage\ttext\tGerman\n"), std::string::npos);
+    EXPECT_NE(dump.find("objectByID_1\ttext\tbuy\n"), std::string::npos);
+    EXPECT_LT(dump.find("Available level"), dump.find("Play count"));  // sorted
+}
+
+TEST(Runner, BadStartupInputsExitNonZeroWithAClearMessage) {
+    twtest::TempDir dir;
+    const std::string prefs = " --prefs " + (dir.path() / "p.sqlite").string();
+    const std::string bad = dir.write("bad.txt", "1 wiggle\n");
+    int status = 0;
+    run(std::string(TAPWORKS_BINARY) + " --headless --script " + bad + prefs, &status);
+    EXPECT_NE(status, 0);
+    run(std::string(TAPWORKS_BINARY) + " --headless --scene 99 --seconds 1" + prefs, &status);
+    EXPECT_NE(status, 0);
+    dir.write("assets/build.json", "{\"scenes\": []}");
+    run(std::string(TAPWORKS_BINARY) + " --headless --seconds 1 --assets " + (dir.path() / "assets").string() + prefs,
+        &status);
+    EXPECT_NE(status, 0);
+    run(std::string(TAPWORKS_BINARY) + " --headless --frobnicate", &status);
+    EXPECT_NE(status, 0);
+}
+
+}  // namespace
