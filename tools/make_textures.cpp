@@ -441,6 +441,17 @@ void drawIcons(Writer& out) {
         return unite(sdRoundRect(q, {52, 64}, {36, 26}, 10), sdPolygon(q, lens, 4.f));
     };
     save("icon_video", camera);
+    {  // a finished round video button: lilac with the camera on it
+        Picture p(128, 128);
+        auto body = [](V2 q) { return sdCircle(q, {64, 61}, 56); };
+        shadow(p, body, 5.f, 6.f, 0.25f);
+        p.paint([](V2 q) { return sdCircle(q, {64, 65}, 56); }, hex(0xA48FD8));
+        p.paint(body, [](V2 q) { return mixc(hex(0xDCCFFB), kLilac, (q.y - 5) / 112); });
+        const auto small = [&](V2 q) { return camera((q - V2{64, 62}) * (1 / 0.62f) + V2{64, 64}) * 0.62f; };
+        shadow(p, small, 2.f, 3.f, 0.3f);
+        p.paint(small, kWhite);
+        out.save(p, "button_video");
+    }
     {
         Picture p(128, 128);
         icon(p, camera);
