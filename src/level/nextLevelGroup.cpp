@@ -1,0 +1,3 @@
+#include "level/nextLevelGroup.h"
+
+TW_COMPONENT(nextLevelGroup);

@@ -1,0 +1,3 @@
+#include "mechanisms/ballShadowScript.h"
+
+TW_COMPONENT(ballShadowScript);
