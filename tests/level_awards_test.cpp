@@ -109,7 +109,7 @@ TEST_F(Awards, ExtraRewardOnlyOnTheWinScreenAndOnlyOnce) {
     lm.setExtraReward();
     EXPECT_EQ(w.prefs().getInt(keys::extraRewardForLevel(1), 0), 3);
     EXPECT_EQ(earned->color().a, 1.f);
-    auto* counter = w.at("Main Camera/HUD/Play/StarCounter")->getComponent<easyMoneyView>();
+    auto* counter = w.at("Main Camera/HUD/StarCounter")->getComponent<easyMoneyView>();
     EXPECT_EQ(counter->awailabelStars, 3 + 3 + 1);  // gold, extra reward, and no skin bought yet
     // A later load of the level shows the mark before the button's first frame.
     w.load(1).endLavel();
@@ -140,9 +140,9 @@ TEST(StarTotals, RangesAndPrices) {
 TEST_F(Awards, CounterShowsChangesAndEasesBack) {
     w.prefs().setString(keys::objectById(1), "buy");
     levelManager& lm = w.load(1);
-    auto* view = w.at("Main Camera/HUD/Play/StarCounter")->getComponent<easyMoneyView>();
-    auto* count = w.at("Main Camera/HUD/Play/StarCounter/Count")->getComponent<Text>();
-    SceneObject* delta = w.at("Main Camera/HUD/Play/StarCounter/Delta");
+    auto* view = w.at("Main Camera/HUD/StarCounter")->getComponent<easyMoneyView>();
+    auto* count = w.at("Main Camera/HUD/StarCounter/Count")->getComponent<Text>();
+    SceneObject* delta = w.at("Main Camera/HUD/StarCounter/Delta");
     EXPECT_EQ(count->text(), "0");
     view->calculateTotalStars(true);  // unchanged: nothing shown
     EXPECT_FALSE(delta->activeSelf());

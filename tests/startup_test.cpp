@@ -91,12 +91,13 @@ TEST_F(Startup, LevelOneIsUnlockedAgainInAStoreThatLostIt) {
 }
 
 TEST_F(Startup, PlayButtonRepairsAndClampsTheAvailableLevel) {
+    const int scenes = launch()->scenes().sceneCountInBuildSettings();
+    ASSERT_GE(scenes, 3);
     struct Case {
         int available, loaded, storedAfter;
-    } cases[] = {{0, 1, 1}, {-5, 1, 1}, {2, 2, 2}, {4, 3, 4}, {99, 3, 99}};
+    } cases[] = {{0, 1, 1}, {-5, 1, 1}, {2, 2, 2}, {scenes, scenes - 1, scenes}, {99, scenes - 1, 99}};
     for (const auto& c : cases) {
         auto e = launch();
-        ASSERT_EQ(e->scenes().sceneCountInBuildSettings(), 4);
         e->prefs().setInt(keys::availableLevel, c.available);
         e->world().find("App")->getComponent<App_Init>()->playAvailabelLevel();
         EXPECT_EQ(e->scenes().activeSceneIndex(), c.loaded) << c.available;

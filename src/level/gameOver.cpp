@@ -1,0 +1,32 @@
+#include "level/gameOver.h"
+
+#include "level/levelManager.h"
+#include "level/yoba_boom_increaser.h"
+#include "platform/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/vibration.h"
+
+void gameOver::describe(tw::TypeBuilder<gameOver>& t) {
+    t.field("lvlMngRef", &gameOver::lvlMngRef).field("yobaRefMaker", &gameOver::yobaRefMaker).field("addYoba", &gameOver::addYoba);
+}
+TW_COMPONENT(gameOver);
+
+void gameOver::start() {
+    if (!lvlMngRef) lvlMngRef = tw::Handle<levelManager>(findLevelManager(engine()));
+}
+
+void gameOver::onCollisionEnter(const tw::Collision& collision) {
+    if (!collision.collider->object().compareTag("Player")) return;
+    engine().events().emit("game_over_touched", {{"object", object().path()}});
+    startRoutine(doGameOver(addYoba ? 1.f : 0.f));
+}
+
+tw::Routine gameOver::doGameOver(float time) {
+    levelManager* lm = lvlMngRef.get();
+    if (!lm || lm->isWin) co_return;
+    if (addYoba)
+        if (yoba_boom_increaser* boom = yobaRefMaker.get()) boom->addYoba();
+    co_await tw::waitSeconds(time);
+    tw::vibrate(engine(), 70);
+    if (levelManager* still = lvlMngRef.get()) still->doLoose();
+}

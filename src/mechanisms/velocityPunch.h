@@ -1,0 +1,36 @@
+#pragma once
+// A punch pad: catches the ball in its trigger volume, holds it on its centre, and fires it
+// towards `forwardPoint` on the next tap; half a second later it looks for the ball again.
+#include "level/levelInterface.h"
+#include "platform/registry.h"
+
+class levelManager;
+namespace tw {
+class Collider;
+class Rigidbody;
+}  // namespace tw
+
+class velocityPunch : public tw::Component, public levelInterface {
+public:
+    float force = 10.f;
+    bool readyPunch = false;
+    bool isMagnit = true;
+    tw::Handle<tw::Collider> playerColliderReferance;
+    tw::Handle<tw::Rigidbody> playerBodyRef;
+    tw::Handle<tw::SceneObject> forwardPoint;
+    float lerpTime = 0.f;
+    static constexpr float sphereCastSize = 0.2f;
+    tw::Handle<levelManager> levelManagerRef;
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(tw::Collider& other) override;
+    void onTriggerExit(tw::Collider& other) override;
+    void touchMethod();
+    void punch(tw::Collider* other);
+    tw::Routine resetPunch(float time);
+    void retryHandle() override;
+    void goToCheckPointHandle() override;
+
+    static void describe(tw::TypeBuilder<velocityPunch>& t);
+};

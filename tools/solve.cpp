@@ -1,0 +1,128 @@
+// solve: finds a winning tap schedule for a level, and the fastest it can, by replaying the
+// deterministic simulation from the start for every candidate. Writes the schedule with
+// world-state checks to assets/solutions/level_NN.txt.
+//
+//   solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "level/level_replay.h"
+#include "platform/engine.h"
+
+namespace {
+
+struct Candidate {
+    std::vector<double> taps;
+    LevelRunResult result;
+};
+
+// Wins first (fastest), then whatever came nearest the finish.
+bool better(const Candidate& a, const Candidate& b) {
+    if (a.result.won != b.result.won) return a.result.won;
+    if (a.result.won) return a.result.timeTenths < b.result.timeTenths;
+    return a.result.closestToFinish < b.result.closestToFinish;
+}
+
+// Tap moments worth trying after the last tap: the first frames in which a pad is armed,
+// then a spread of later ones (a held ball snaps to the pad's centre after a second).
+std::vector<int> tapFrames(const std::vector<int>& armed) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < armed.size(); ++i) {
+        const bool runStart = i == 0 || armed[i] != armed[i - 1] + 1;
+        if (runStart) {
+            for (int k = 0; k < 4 && i + static_cast<std::size_t>(k) < armed.size(); ++k)
+                out.push_back(armed[i + static_cast<std::size_t>(k)] + 1);
+            for (int step : {8, 16, 32})
+                if (i + static_cast<std::size_t>(step) < armed.size() &&
+                    armed[i + static_cast<std::size_t>(step)] == armed[i] + step)
+                    out.push_back(armed[i + static_cast<std::size_t>(step)] + 1);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE]\n", stderr);
+        return 2;
+    }
+    const int level = std::atoi(argv[1]);
+    int beam = 4, maxTaps = 8;
+    double seconds = 60.0;
+    char name[64];
+    std::snprintf(name, sizeof name, "solutions/level_%02d.txt", level);
+    std::string out = tw::Engine::defaultAssetDirectory() + "/" + name;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--beam") beam = std::atoi(argv[i + 1]);
+        else if (a == "--max-taps") maxTaps = std::atoi(argv[i + 1]);
+        else if (a == "--seconds") seconds = std::atof(argv[i + 1]);
+        else if (a == "--out") out = argv[i + 1];
+        else {
+            std::fprintf(stderr, "solve: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    LevelRunOptions opt;
+    opt.maxSeconds = seconds;
+    std::vector<Candidate> frontier{{{}, runLevel(level, {}, opt)}};
+    Candidate best = frontier[0];
+    int runs = 1;
+    for (int depth = 0; depth < maxTaps && !frontier.empty(); ++depth) {
+        std::vector<Candidate> next;
+        std::set<std::vector<double>> seen;
+        for (const Candidate& c : frontier) {
+            if (c.result.won || c.result.lost) continue;
+            const int lastFrame = c.taps.empty() ? 0 : static_cast<int>(c.taps.back() * 30.0 + 0.5);
+            // Re-run to learn when pads are armed after the last tap.
+            LevelRunOptions o = opt;
+            o.armedFramesAfter = lastFrame + 1;
+            const LevelRunResult probe = runLevel(level, c.taps, o);
+            ++runs;
+            for (int f : tapFrames(probe.armedFrames)) {
+                Candidate n{c.taps, {}};
+                n.taps.push_back(f / 30.0);
+                if (!seen.insert(n.taps).second) continue;
+                n.result = runLevel(level, n.taps, opt);
+                ++runs;
+                if (better(n, best)) best = n;
+                next.push_back(std::move(n));
+            }
+        }
+        std::sort(next.begin(), next.end(), better);
+        // Keep winners out of the frontier; the beam goes on with the most promising others.
+        std::vector<Candidate> keep;
+        for (auto& n : next)
+            if (!n.result.won && !n.result.lost && static_cast<int>(keep.size()) < beam) keep.push_back(std::move(n));
+        frontier = std::move(keep);
+        std::fprintf(stderr, "depth %d: %d runs so far, best %s %.1f s\n", depth + 1, runs,
+                     best.result.won ? "win in" : "no win; nearest", best.result.won ? best.result.timeTenths / 10.0 : best.result.closestToFinish);
+    }
+    if (!best.result.won) {
+        std::fprintf(stderr, "solve: no winning schedule found for level %d (nearest %.2f m)\n", level, best.result.closestToFinish);
+        return 1;
+    }
+    tw::Engine probe;
+    probe.log().setStderrLevel(tw::LogLevel::Error);
+    probe.scenes().readBuildList();
+    LevelSolution s;
+    s.level = level;
+    s.sceneFile = probe.scenes().scenePath(level);
+    s.sceneHash = fileHash(probe.assets().path(s.sceneFile));
+    s.timeTenths = best.result.timeTenths;
+    s.taps = best.taps;
+    s.checks = best.result.checks;
+    writeSolution(out, s);
+    std::printf("level %d: best time %.1f s with %zu taps (%d runs) -> %s\n", level, s.timeTenths / 10.0, s.taps.size(), runs,
+                out.c_str());
+    return 0;
+}
