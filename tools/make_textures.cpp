@@ -78,11 +78,10 @@ public:
     }
 
     bool save(const std::string& path) const {
-        std::vector<unsigned char> out(px_.size() * 4);
-        for (std::size_t i = 0; i < px_.size(); ++i) {
-            const Rgba& c = px_[i];
-            // Stored un-premultiplied; fully clear pixels keep the shape's colour so
-            // bilinear filtering at edges never pulls in black.
+        const std::vector<Rgba> px = bled();
+        std::vector<unsigned char> out(px.size() * 4);
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const Rgba& c = px[i];
             out[i * 4 + 0] = static_cast<unsigned char>(std::lround(std::clamp(c.r, 0.f, 1.f) * 255));
             out[i * 4 + 1] = static_cast<unsigned char>(std::lround(std::clamp(c.g, 0.f, 1.f) * 255));
             out[i * 4 + 2] = static_cast<unsigned char>(std::lround(std::clamp(c.b, 0.f, 1.f) * 255));
@@ -92,6 +91,39 @@ public:
     }
 
 private:
+    // Clear pixels take the colour of their visible neighbours (a few pixels out), so
+    // bilinear filtering and mipmaps at a shape's edge never blend in black.
+    std::vector<Rgba> bled() const {
+        std::vector<Rgba> px = px_;
+        std::vector<bool> known(px.size());
+        for (std::size_t i = 0; i < px.size(); ++i) known[i] = px[i].a > 0.5f / 255.f;
+        for (int pass = 0; pass < 8; ++pass) {
+            std::vector<bool> next = known;
+            for (int y = 0; y < h_; ++y)
+                for (int x = 0; x < w_; ++x) {
+                    const auto i = static_cast<std::size_t>(y * w_ + x);
+                    if (known[i]) continue;
+                    float r = 0, g = 0, b = 0;
+                    int n = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = x + dx, ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
+                            const auto j = static_cast<std::size_t>(ny * w_ + nx);
+                            if (!known[j]) continue;
+                            r += px[j].r, g += px[j].g, b += px[j].b;
+                            ++n;
+                        }
+                    if (n) {
+                        px[i] = {r / static_cast<float>(n), g / static_cast<float>(n), b / static_cast<float>(n), 0.f};
+                        next[i] = true;
+                    }
+                }
+            known.swap(next);
+        }
+        return px;
+    }
+
     static void over(Rgba& dst, const Rgba& src) {
         const float a = src.a + dst.a * (1.f - src.a);
         if (a <= 0.f) {

@@ -1,0 +1,118 @@
+// Render figures of the heaviest shipped scene at 1280 × 720: frames per second drawn flat out
+// (goal: at least 60) and draw calls per frame (goal: at most 40, with meshes combined).
+// Measured under Xvfb with Mesa's llvmpipe on two threads: without a display the benchmark
+// starts itself again under xvfb-run, and says so and stops when that is missing too.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/renderer.h"
+#include "platform/window/window_session.h"
+#include "platform/window/windowed.h"
+
+namespace {
+
+constexpr int kWarmupFrames = 60;
+constexpr int kFrames = 600;
+constexpr double kFpsGoal = 60.0;
+constexpr double kDrawCallGoal = 40.0;
+
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Drawn parts (renderer material slots) of each shipped scene after a few headless frames.
+int heaviestScene(int& parts, int& sceneCount) {
+    tw::Engine probe;
+    probe.log().setStderrLevel(tw::LogLevel::Error);
+    probe.scenes().readBuildList();
+    sceneCount = probe.scenes().sceneCountInBuildSettings();
+    int best = 0;
+    parts = -1;
+    for (int i = 0; i < sceneCount; ++i) {
+        if (!probe.scenes().loadScene(i)) continue;
+        for (int f = 0; f < 3; ++f) {
+            probe.input().beginFrame();
+            probe.frame();
+        }
+        int n = 0;
+        for (tw::Renderer* r : tw::Graphics::of(probe).renderers()) n += static_cast<int>(r->sharedMaterials().size());
+        std::printf("  scene %d %-28s %4d drawn parts\n", i, probe.scenes().scenePath(i).c_str(), n);
+        if (n > parts) parts = n, best = i;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("TAPWORKS_BENCH_UNDER_XVFB")) {
+        if (have("xvfb-run")) {
+            std::string cmd = "TAPWORKS_BENCH_UNDER_XVFB=1 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1280x720x24\" ";
+            cmd += argv[0];
+            for (int i = 1; i < argc; ++i) cmd += std::string(" ") + argv[i];
+            return std::system(cmd.c_str()) == 0 ? 0 : 1;
+        }
+        if (!tw::windowAvailable()) {
+            std::printf("bench_render: no display and no xvfb-run (Debian package xvfb); nothing measured\n");
+            return 0;
+        }
+        std::printf("bench_render: xvfb-run missing; measuring on this display instead\n");
+    }
+
+    std::printf("bench_render: shipped scenes\n");
+    int parts = 0, count = 0;
+    const int scene = heaviestScene(parts, count);
+    if (count == 0) {
+        std::printf("bench_render: the build list is empty; nothing measured\n");
+        return 1;
+    }
+
+    tw::RunOptions o;
+    o.scene = scene;
+    o.width = 1280, o.height = 720;
+    const auto prefs = std::filesystem::temp_directory_path() / "tapworks-bench-render.sqlite";
+    std::filesystem::remove(prefs);
+    o.prefsPath = prefs.string();
+    tw::WindowSession session(o);
+    std::string error;
+    if (!session.open(error, false)) {
+        std::printf("bench_render: cannot open the window: %s\n", error.c_str());
+        return 1;
+    }
+    tw::Engine& e = session.engine();
+    e.log().setStderrLevel(tw::LogLevel::Warning);
+    auto run = [&](int frames, double& calls, int& maxCalls) {
+        calls = 0, maxCalls = 0;
+        for (int i = 0; i < frames; ++i) {
+            e.input().beginFrame();
+            session.pollEvents();
+            session.frame();
+            session.present();
+            const int c = tw::Graphics::of(e).stats().drawCalls;
+            calls += c;
+            maxCalls = std::max(maxCalls, c);
+        }
+        calls /= frames;
+    };
+    double calls = 0;
+    int maxCalls = 0;
+    run(kWarmupFrames, calls, maxCalls);
+    const auto t0 = std::chrono::steady_clock::now();
+    run(kFrames, calls, maxCalls);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double fps = kFrames / seconds;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+
+    std::printf("bench_render: scene %d (%s, %d drawn parts), %dx%d, %s, LP_NUM_THREADS=%s, %d frames\n", scene,
+                e.scenes().scenePath(scene).c_str(), parts, session.width(), session.height(),
+                session.glDescription().c_str(), threads ? threads : "default", kFrames);
+    std::printf("  frames per second     %8.1f            goal >= %.0f   %s\n", fps, kFpsGoal,
+                fps >= kFpsGoal ? "met" : "MISSED");
+    std::printf("  draw calls per frame  %8.1f (max %3d)  goal <= %.0f   %s\n", calls, maxCalls, kDrawCallGoal,
+                maxCalls <= kDrawCallGoal ? "met" : "MISSED");
+    std::filesystem::remove(prefs);
+    return 0;
+}
