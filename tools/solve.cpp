@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         std::vector<Candidate> next;
         std::set<std::vector<double>> seen;
         for (const Candidate& c : frontier) {
-            if (c.result.won || c.result.lost) continue;
+            if (c.result.won) continue;
             const int lastFrame = c.taps.empty() ? 0 : static_cast<int>(c.taps.back() * 30.0 + 0.5);
             // Re-run to learn when pads are armed after the last tap.
             LevelRunOptions o = opt;
@@ -99,10 +99,11 @@ int main(int argc, char** argv) {
             }
         }
         std::sort(next.begin(), next.end(), better);
-        // Keep winners out of the frontier; the beam goes on with the most promising others.
+        // Keep winners out of the frontier; the beam goes on with the most promising others
+        // (a lost run may still be saved by one more tap before the loss).
         std::vector<Candidate> keep;
         for (auto& n : next)
-            if (!n.result.won && !n.result.lost && static_cast<int>(keep.size()) < beam) keep.push_back(std::move(n));
+            if (!n.result.won && static_cast<int>(keep.size()) < beam) keep.push_back(std::move(n));
         frontier = std::move(keep);
         std::fprintf(stderr, "depth %d: %d runs so far, best %s %.1f s\n", depth + 1, runs,
                      best.result.won ? "win in" : "no win; nearest", best.result.won ? best.result.timeTenths / 10.0 : best.result.closestToFinish);
