@@ -1,0 +1,103 @@
+#pragma once
+// Bookkeeping shared by the physics sources: the module's records of colliders and bodies
+// and the Bullet objects they own. Game code includes physics_world.h, collider.h and
+// rigidbody.h instead.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace tw {
+class Collider;
+class Rigidbody;
+class SceneObject;
+}  // namespace tw
+
+namespace tw::physics {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// Broadphase groups. Trigger events need a body on at least one side, so static
+// triggers never pair with static geometry (or they would overlap the floor from step 0).
+enum Group : int {
+    kDynamic = 1 << 6,
+    kKinematic = 1 << 7,
+    kStatic = 1 << 8,
+    kStaticTrigger = 1 << 9,
+    kBodyTrigger = 1 << 10,
+};
+inline int maskFor(int group) {
+    switch (group) {
+        case kDynamic: return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
+        case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
+        case kStatic: return kDynamic | kBodyTrigger;
+        case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
+        default: return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
+    }
+}
+
+// What a Bullet object's user index says its user pointer is.
+enum OwnerKind : int { kColliderOwner = 1, kBodyOwner = 2 };
+
+// Data a shape points into (a triangle mesh keeps its vertices and indices here).
+struct ShapeStore {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    void clear() {
+        mesh.reset();
+        vertices.clear();
+        indices.clear();
+    }
+};
+
+// A box whose outer size is exact even when it is thinner than Bullet's default margin.
+std::unique_ptr<btBoxShape> makeBoxShape(const btVector3& halfExtents);
+
+struct BodyRec;
+
+struct ColliderRec {
+    Collider* collider = nullptr;  // valid while not removed (and through a dispatch)
+    std::uint64_t serial = 0;      // registration order: fixes event and query order
+    BodyRec* body = nullptr;       // the body it belongs to (solid part or trigger riding on it)
+    std::unique_ptr<btCollisionShape> shape;
+    ShapeStore store;
+    std::unique_ptr<btCollisionObject> object;  // own object: static solid, trigger, mesh
+    bool inWorld = false;
+    bool trigger = false;  // as built
+    bool concave = false;  // triangle mesh: never part of a compound
+    bool dirty = true;
+    bool removed = false;
+    unsigned seenVersion = 0;
+    Vec3 seenScale{-1.f};
+    btScalar friction = 0.6f;
+    btScalar restitution = 0.f;
+};
+
+struct BodyRec {
+    Rigidbody* rigidbody = nullptr;
+    std::uint64_t serial = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderRec*> solids;  // compound children by child index, or the one direct shape
+    std::vector<btTransform> childPoses;
+    bool compoundShape = false;
+    bool kinematic = false;  // as built
+    bool inWorld = false;
+    bool dirty = true;
+    bool removed = false;
+    unsigned seenVersion = 0;
+    Vec3 seenScale{-1.f};
+    btTransform lastWritten = btTransform::getIdentity();
+    btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports
+    btVector3 preAngular{0, 0, 0};
+};
+
+}  // namespace tw::physics

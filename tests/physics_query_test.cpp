@@ -1,0 +1,91 @@
+// Sphere sweeps and box overlaps: every collider, triggers included, in a fixed order.
+#include <gtest/gtest.h>
+
+#include "physics_test_support.h"
+
+using namespace tw;
+using twtest::PhysicsScene;
+
+namespace {
+
+struct Queries : ::testing::Test, PhysicsScene {
+    static std::vector<std::string> names(const std::vector<Handle<Collider>>& cs) {
+        std::vector<std::string> out;
+        for (const auto& c : cs) out.push_back(c ? c->object().name() : "<gone>");
+        return out;
+    }
+};
+
+TEST_F(Queries, SphereCastFindsEverythingAlongTheWayNearestFirst) {
+    // A punch pad's case: the sweep starts inside the pad's own trigger and inside the ball.
+    box("far", {4, 0, 0}, {1, 1, 1}, true);
+    box("near", {2, 0, 0}, {1, 1, 1});
+    box("beyond", {8, 0, 0}, {1, 1, 1});
+    box("aside", {2, 2, 0}, {1, 1, 1});
+    box("pad", {0, 0, 0}, {1, 1, 1}, true);
+    ball("ball", {0, 0, 0}, false);
+    const auto hits = physics().sphereCastAll({0, 0, 0}, 0.2f, {2, 0, 0}, 5.f);  // direction need not be unit
+    ASSERT_EQ(hits.size(), 4u);
+    const std::vector<std::pair<std::string, float>> want = {{"pad", 0.f}, {"ball", 0.f}, {"near", 1.3f}, {"far", 3.3f}};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].first);
+        ASSERT_TRUE(hits[i].object);
+        EXPECT_EQ(hits[i].object->name(), want[i].first);
+        EXPECT_EQ(&hits[i].collider->object(), hits[i].object.get());
+        EXPECT_NEAR(hits[i].distance, want[i].second, 2e-3f);
+    }
+    EXPECT_EQ(hits[1].rigidbody.get(), world().find("ball")->getComponent<Rigidbody>());
+    EXPECT_FALSE(hits[2].rigidbody);
+    EXPECT_NEAR(hits[2].point.x, 1.5f, 2e-3f);
+    EXPECT_NEAR(hits[2].normal.x, -1.f, 1e-3f);
+}
+
+TEST_F(Queries, SphereCastSeesMovesMadeThisFrameAndNamesTheChildCollider) {
+    // A body whose colliders sit on two children: each hit names its own child.
+    SceneObject& cart = world().createObject("cart", 0);
+    cart.addComponent<Rigidbody>().setIsKinematic(true);
+    for (const auto& [name, z] : {std::pair{"first", 2.f}, std::pair{"second", 4.f}}) {
+        SceneObject& child = world().createObject(name, 0, &cart);
+        child.transform().setLocalPosition({0, 0, z});
+        child.addComponent<BoxCollider>();
+    }
+    steps(1);
+    cart.transform().setPosition({0, 10, 0});  // moved by code, no step since
+    const auto hits = physics().sphereCastAll({0, 10, -2}, 0.2f, {0, 0, 1}, 10.f);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].collider->object().name(), "first");
+    EXPECT_NEAR(hits[0].distance, 3.3f, 2e-3f);
+    EXPECT_EQ(hits[1].collider->object().name(), "second");
+    EXPECT_NEAR(hits[1].distance, 5.3f, 2e-3f);
+    EXPECT_EQ(hits[1].rigidbody.get(), cart.getComponent<Rigidbody>());
+    EXPECT_TRUE(physics().sphereCastAll({0, 0, -2}, 0.2f, {0, 0, 1}, 10.f).empty()) << "nothing left at the old place";
+}
+
+TEST_F(Queries, OverlapBoxFindsTouchingCollidersOfEveryKindInCreationOrder) {
+    box("block", {0, 0, 0}, {1, 1, 1});
+    SceneObject& orb = world().createObject("orb", 0);
+    orb.transform().setPosition({1.4f, 0, 0});
+    auto& sphere = orb.addComponent<SphereCollider>();
+    sphere.setRadius(0.3f);
+    sphere.setTrigger(true);
+    box("corner", {1.2f, 0, 1.2f}, {0.4f, 0.4f, 0.4f});
+    box("far", {5, 0, 0}, {1, 1, 1});
+    SceneObject& ground = world().createObject("ground", 0);
+    ground.transform().setPosition({0, -3, 0});
+    ground.addComponent<MeshCollider>().setMesh("plane");
+    ball("ball", {0, 0.2f, 0}, false);
+
+    EXPECT_EQ(names(physics().overlapBox({0.7f, 0, 0}, {0.5f, 0.5f, 0.5f})),
+              (std::vector<std::string>{"block", "orb", "ball"}));
+    EXPECT_EQ(names(physics().overlapBox({0, -3, 0}, {1, 0.5f, 1})), (std::vector<std::string>{"ground"}));
+    // A long thin box reaches the corner only when turned onto the diagonal.
+    EXPECT_EQ(names(physics().overlapBox({0, 0, 0}, {1.6f, 0.1f, 0.1f})),
+              (std::vector<std::string>{"block", "orb", "ball"}));
+    EXPECT_EQ(names(physics().overlapBox({0, 0, 0}, {1.6f, 0.1f, 0.1f}, eulerDegrees({0, -45, 0}))),
+              (std::vector<std::string>{"block", "corner", "ball"}));
+    // Gone colliders drop out at once.
+    world().destroyImmediate(orb);
+    EXPECT_EQ(names(physics().overlapBox({0.7f, 0, 0}, {0.5f, 0.5f, 0.5f})), (std::vector<std::string>{"block", "ball"}));
+}
+
+}  // namespace
