@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/renderer.h"
+#include "platform/window/gl.h"
 #include "platform/window/window_session.h"
 #include "platform/window/windowed.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     }
     tw::Engine& e = session.engine();
     e.log().setStderrLevel(tw::LogLevel::Warning);
+    using Clock = std::chrono::steady_clock;
     auto run = [&](int frames, double& calls, int& maxCalls) {
         calls = 0, maxCalls = 0;
         for (int i = 0; i < frames; ++i) {
@@ -100,10 +102,35 @@ int main(int argc, char** argv) {
     double calls = 0;
     int maxCalls = 0;
     run(kWarmupFrames, calls, maxCalls);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     run(kFrames, calls, maxCalls);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const double fps = kFrames / seconds;
+
+    // Where a frame goes: each stage finished (glFinish) before the next starts.
+    double stage[4] = {0, 0, 0, 0};
+    constexpr int kSplitFrames = 120;
+    for (int i = 0; i < kSplitFrames; ++i) {
+        e.input().beginFrame();
+        session.pollEvents();
+        auto t = Clock::now();
+        auto lap = [&](int k) {
+            const auto now = Clock::now();
+            stage[k] += std::chrono::duration<double, std::milli>(now - t).count();
+            t = now;
+        };
+        session.stepGame();
+        lap(0);
+        session.drawScene();
+        glFinish();
+        lap(1);
+        session.drawUi();
+        glFinish();
+        lap(2);
+        session.present();
+        lap(3);
+    }
+    for (double& s : stage) s /= kSplitFrames;
     const char* threads = std::getenv("LP_NUM_THREADS");
 
     std::printf("bench_render: scene %d (%s, %d drawn parts), %dx%d, %s, LP_NUM_THREADS=%s, %d frames\n", scene,
@@ -113,6 +140,8 @@ int main(int argc, char** argv) {
                 fps >= kFpsGoal ? "met" : "MISSED");
     std::printf("  draw calls per frame  %8.1f (max %3d)  goal <= %.0f   %s\n", calls, maxCalls, kDrawCallGoal,
                 maxCalls <= kDrawCallGoal ? "met" : "MISSED");
+    std::printf("  per frame: game %.2f ms, 3D scene %.2f ms, UI %.2f ms, present %.2f ms\n", stage[0], stage[1],
+                stage[2], stage[3]);
     std::filesystem::remove(prefs);
     return 0;
 }

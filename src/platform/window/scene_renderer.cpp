@@ -166,6 +166,7 @@ void SceneRenderer::drawBatches(std::vector<Item>& items, bool backToFront, int&
                 p->use();
                 p->set("uViewProj", viewProj_);
                 p->set("uLightDir", lightDir_);
+                p->set("uToLight", -glm::normalize(lightDir_));
                 p->set("uLightColor", lightColor_);
                 p->set("uAmbient", ambient_);
                 p->set("uCameraPos", cameraPos_);
@@ -251,16 +252,6 @@ void SceneRenderer::draw(int width, int height) {
     if (!cam) return;
     int drawCalls = 0, triangles = 0;
 
-    if (cam->horizonColor.a > 0.f && sky_->valid()) {
-        glDisable(GL_DEPTH_TEST);
-        sky_->use();
-        sky_->set("uTop", cam->backgroundColor);
-        sky_->set("uBottom", cam->horizonColor);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls;
-    }
-
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     Mat4 view = cam->viewMatrix();
     const Vec3 shake = g.shakeOffset();
@@ -288,6 +279,21 @@ void SceneRenderer::draw(int width, int height) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     drawBatches(opaque_, false, drawCalls, triangles);
+
+    // The sky after the opaque meshes: it lies at the far plane, so only what they left
+    // uncovered gets shaded.
+    if (cam->horizonColor.a > 0.f && sky_->valid()) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky_->use();
+        sky_->set("uTop", cam->backgroundColor);
+        sky_->set("uBottom", cam->horizonColor);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
 
     if (!shadows_.empty()) {
         glDisable(GL_CULL_FACE);

@@ -277,10 +277,14 @@ bool WindowSession::pollEvents() {
 }
 
 void WindowSession::frame() {
-    engine_->frame();
-    scene_->draw(width_, height_);
-    ui_->draw(width_, height_);
+    stepGame();
+    drawScene();
+    drawUi();
 }
+
+void WindowSession::stepGame() { engine_->frame(); }
+void WindowSession::drawScene() { scene_->draw(width_, height_); }
+void WindowSession::drawUi() { ui_->draw(width_, height_); }
 
 void WindowSession::present() { SDL_GL_SwapWindow(window_); }
 

@@ -39,6 +39,10 @@ public:
     bool pollEvents();
     // Runs one game frame and draws it (not yet shown).
     void frame();
+    // The same in steps, for measuring: the game frame, the 3D scene, the UI.
+    void stepGame();
+    void drawScene();
+    void drawUi();
     // Shows the drawn frame.
     void present();
     // Writes the drawn frame as a PNG.
