@@ -41,10 +41,9 @@ TEST_F(Lifecycle, CreationStartUpdateAndPhysicsOrder) {
     SceneObject& o = e->world().createObject("a", 0);
     o.addComponent<Tracer>();
     EXPECT_EQ(take(), (std::vector<std::string>{"t:awake", "t:enable"}));
-    // First frame of 1/30 s: one physics step is due (0.0333 ≥ 0.02) but the component has not
-    // started yet, so it gets start, then update; fixedUpdate from the next step on.
+    // First frame of 1/30 s: start first, then the one physics step due (0.0333 ≥ 0.02), then update.
     e.frames(1);
-    EXPECT_EQ(take(), (std::vector<std::string>{"t:start", "t:update"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:start", "t:fixed", "t:update"}));
     e.frames(1);  // accumulator 0.0133 + 0.0333 → 2 steps
     EXPECT_EQ(take(), (std::vector<std::string>{"t:fixed", "t:fixed", "t:update"}));
 }
@@ -59,8 +58,8 @@ TEST_F(Lifecycle, InactiveObjectsGetNoCallsUntilActivated) {
     EXPECT_FALSE(child.activeInHierarchy());
     parent.setActive(true);
     EXPECT_EQ(take(), (std::vector<std::string>{"t:awake", "t:enable"}));
-    e.frames(1);
-    EXPECT_EQ(take(), (std::vector<std::string>{"t:start", "t:update"}));
+    e.frames(1);  // third frame: accumulator 0.0067 + 0.0333 → two steps
+    EXPECT_EQ(take(), (std::vector<std::string>{"t:start", "t:fixed", "t:fixed", "t:update"}));
     parent.setActive(false);
     EXPECT_EQ(take(), (std::vector<std::string>{"t:disable"}));
 }

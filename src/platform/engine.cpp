@@ -58,6 +58,8 @@ void Engine::frame() {
     queue_.drain();
     scenes_.processPending();
     for (auto& m : modules_) m->afterInput();
+    // Before the physics steps, so no trigger or contact reaches a component before its start.
+    world_.callStarts();
 
     for (int i = 0; i < steps; ++i) {
         time_.setInPhysics(true);
@@ -66,7 +68,6 @@ void Engine::frame() {
         time_.setInPhysics(false);
     }
 
-    world_.callStarts();
     world_.callUpdates();
     routines_.resumeDue();
     for (auto& m : modules_) m->afterUpdate();

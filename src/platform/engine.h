@@ -4,9 +4,9 @@
 // Frame order:
 //   1. time advances one frame; queued platform events run; pending scene loads and
 //      unloads run; modules route input (UI)
-//   2. physics steps due (each: fixedUpdate calls, world step with trigger and contact
+//   2. start calls of components that have not had theirs
+//   3. physics steps due (each: fixedUpdate calls, world step with trigger and contact
 //      callbacks)
-//   3. start calls of components that have not had theirs
 //   4. update calls
 //   5. delayed routines
 //   6. modules after update (animation, particles, audio)
