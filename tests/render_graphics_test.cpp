@@ -6,6 +6,7 @@
 #include "platform/graphics/camera.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/renderer.h"
+#include "platform/physics/mesh_triangles.h"
 #include "test_support.h"
 
 using namespace tw;
@@ -314,6 +315,21 @@ TEST_F(GraphicsTest, WorldToScreenPutsTheViewCentreMidScreen) {
     // +x is to the right and +y up, as seen from a camera looking along +z.
     EXPECT_GT(cam.worldToScreenPoint(Vec3(1, 0, 0)).x, 400.f);
     EXPECT_GT(cam.worldToScreenPoint(Vec3(0, 1, 0)).y, 300.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphicsTest, MeshCollidersFindDrawnMeshesByName) {
+    e.dir.write("meshes/ramp.json", R"({"vertices": [[0,0,0],[0,1,0],[1,0,0],[1,1,1]], "triangles": [0, 1, 2, 1, 3, 2]})");
+    auto sphere = findTriangleMesh(*e, "sphere");
+    ASSERT_TRUE(sphere);
+    EXPECT_EQ(sphere->vertices.size(), g().sharedMesh("sphere")->vertexCount());
+    auto ramp = findTriangleMesh(*e, "ramp");
+    ASSERT_TRUE(ramp);
+    EXPECT_EQ(ramp->indices, (std::vector<int>{0, 1, 2, 1, 3, 2}));
+    EXPECT_FALSE(findTriangleMesh(*e, "teapot"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/renderer.h"
+#include "platform/physics/mesh_triangles.h"
 
 namespace tw {
 
@@ -163,6 +164,21 @@ bool meshTriangles(Engine& engine, const std::string& meshName, std::vector<Vec3
         return false;
     }
 }
+
+// Mesh colliders find every drawn mesh by the same name.
+static const bool tw_mesh_triangles [[maybe_unused]] =
+    addTriangleSource([](Engine& engine, const std::string& name) -> std::optional<TriangleMesh> {
+        const bool known = makePrimitiveMesh(name) != nullptr ||
+                           (!name.empty() && std::filesystem::exists(engine.assets().path(meshFile(name))));
+        if (!known) return std::nullopt;
+        TriangleMesh t;
+        std::string error;
+        if (!meshTriangles(engine, name, t.vertices, t.indices, &error)) {
+            engine.log().error(error);
+            return std::nullopt;
+        }
+        return t;
+    });
 
 // ---- textures ----
 
