@@ -1,0 +1,64 @@
+// Headless simulation speed of every shipped level, physics included, replaying its
+// recorded solution. Goal: at least 20,000 game frames per second on one core, so that the
+// solver and CI stay fast.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "level/level_replay.h"
+#include "platform/engine.h"
+#include "platform/script_player.h"
+
+namespace {
+
+void BM_Level(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    char name[64];
+    std::snprintf(name, sizeof name, "/solutions/level_%02d.txt", level);
+    std::vector<double> taps;
+    const std::string path = tw::Engine::defaultAssetDirectory() + name;
+    if (std::filesystem::exists(path)) taps = readSolution(path).taps;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<tw::Engine>();
+        engine->log().setStderrLevel(tw::LogLevel::Error);
+        engine->scenes().readBuildList();
+        engine->scenes().loadScene(level);
+        std::vector<tw::ScriptAction> actions;
+        for (double t : taps) {
+            tw::ScriptAction a;
+            a.time = t;
+            actions.push_back(a);
+        }
+        tw::ScriptPlayer player(*engine, actions);
+        state.ResumeTiming();
+        // Ten seconds of play: the whole level and the win screen after it.
+        for (int f = 0; f < 300; ++f) {
+            engine->input().beginFrame();
+            player.feed();
+            engine->frame();
+        }
+        frames += 300;
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.SetLabel("goal: >= 20000 frames per second");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tw::Engine probe;
+    probe.log().setStderrLevel(tw::LogLevel::Error);
+    probe.scenes().readBuildList();
+    for (int level = 1; level < probe.scenes().sceneCountInBuildSettings(); ++level)
+        benchmark::RegisterBenchmark(("level_" + std::to_string(level)).c_str(), BM_Level)->Arg(level)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
