@@ -66,7 +66,14 @@ enum class EventKind : std::uint8_t { TriggerEnter, TriggerExit, CollisionEnter 
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    Impl(PhysicsWorld& o, Engine& e) : owner(o), engine(e) {}
+    Impl(PhysicsWorld& o, Engine& e) : owner(o), engine(e) {
+        // Room for a busy level, so steady steps never grow these.
+        pairs.reserve(128);
+        current.reserve(128);
+        events.reserve(64);
+        points.reserve(64);
+        collision.contacts.reserve(16);
+    }
     ~Impl() {
         for (auto& b : bodies) takeOut(*b);
         for (auto& c : colliders) takeOutOwn(*c);
