@@ -38,4 +38,13 @@ void Text::awake() {
     }
 }
 
+bool Graphic::setAnimatedFloat(const std::string& property, float value) {
+    if (property == "alpha" || property == "color.a") color_.a = value;
+    else if (property == "color.r") color_.r = value;
+    else if (property == "color.g") color_.g = value;
+    else if (property == "color.b") color_.b = value;
+    else return false;
+    return true;
+}
+
 }  // namespace tw

@@ -4,6 +4,7 @@
 // and, with raycastTarget set, catches the pointer.
 #include <string>
 
+#include "platform/anim/animated_float.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/registry.h"
@@ -13,8 +14,10 @@ namespace tw {
 
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public Component, public AnimatedFloatTarget {
 public:
+    // Animation clips fade a graphic through "alpha" (also "color.r", "color.g", "color.b").
+    bool setAnimatedFloat(const std::string& property, float value) override;
     const Color& color() const { return color_; }
     void setColor(const Color& c) { color_ = c; }
     bool raycastTarget() const { return raycastTarget_; }
