@@ -847,7 +847,7 @@ void PhysicsWorld::addForceTo(Rigidbody& b, const Vec3& v, ForceMode mode, bool 
 
 Rigidbody* PhysicsWorld::bodyOf(const Collider& c) const {
     const ColliderRec* rec = c.physicsRecord;
-    if (rec && !rec->dirty) return rec->body ? rec->body->rigidbody : nullptr;
+    if (rec && !rec->dirty && (!rec->body || !rec->body->removed)) return rec->body ? rec->body->rigidbody : nullptr;
     BodyRec* owner = Impl::findOwner(c);
     return owner ? owner->rigidbody : nullptr;
 }
