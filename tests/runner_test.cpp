@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine.h"
 #include "test_support.h"
 
 namespace {
@@ -84,6 +85,32 @@ TEST(Runner, BadStartupInputsExitNonZeroWithAClearMessage) {
     EXPECT_NE(status, 0);
     run(std::string(TAPWORKS_BINARY) + " --headless --frobnicate", &status);
     EXPECT_NE(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Runner, ALevelWonThroughTheRunnerIsInTheStore) {
+    twtest::TempDir dir;
+    const std::string prefs = (dir.path() / "p.sqlite").string();
+    const std::string solution = tw::Engine::defaultAssetDirectory() + "/solutions/level_01.txt";
+    int status = -1;
+    const std::string out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 1 --seconds 12 --prefs " +
+                                    prefs + " --script " + solution,
+                                &status);
+    EXPECT_EQ(status, 0);
+    const auto wins = events(out, "win");
+    ASSERT_FALSE(wins.empty()) << out;
+    EXPECT_EQ(wins[0]["award"], 3);
+    EXPECT_FALSE(events(out, "pad_fired").empty());
+    EXPECT_FALSE(events(out, "finish_touched").empty());
+    const std::string dump = run(std::string(TAPWORKS_BINARY) + " prefs dump --prefs " + prefs);
+    EXPECT_NE(dump.find("award_for_level_1\tint\t3\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("lvl_number_2\tint\t1\n"), std::string::npos);
+    EXPECT_NE(dump.find("Available level\tint\t2\n"), std::string::npos);
+    EXPECT_NE(dump.find("myRecordForLevel_1\tint\t" + std::to_string(wins[0]["time"].get<int>()) + "\n"),
+              std::string::npos);
 }
 
 }  // namespace
