@@ -31,6 +31,56 @@ TEST_F(Bodies, FreeFallFollowsGravityAndWritesThePoseBack) {
     EXPECT_FLOAT_EQ(still.transform().position().y, 10.f);
 }
 
+TEST_F(Bodies, ShapesRestAtTheirScaledSize) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> shape;
+        Vec3 scale;
+        float restY;  // height of the object's origin once it lies on the floor (top at 0)
+    };
+    const std::vector<Case> cases = {
+        {"box scaled", [](SceneObject& o) { o.addComponent<BoxCollider>().setSize({1, 2, 1}); }, {1, 0.5f, 1}, 0.5f},
+        {"box off centre", [](SceneObject& o) { o.addComponent<BoxCollider>().setCenter({0, 0.5f, 0}); }, {1, 1, 1}, 0.f},
+        {"sphere takes the largest axis", [](SceneObject& o) { o.addComponent<SphereCollider>(); }, {2, 1, 1}, 1.f},
+        {"capsule lying along z",
+         [](SceneObject& o) {
+             auto& c = o.addComponent<CapsuleCollider>();
+             c.setRadius(0.25f);
+             c.setDirection(2);
+         },
+         {1, 1, 1}, 0.25f},
+        {"capsule standing, scaled",
+         [](SceneObject& o) { o.addComponent<CapsuleCollider>().setRadius(0.25f); }, {1, 2, 1}, 2.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        s.box("floor", {0, -0.5f, 0}, {10, 1, 10});
+        SceneObject& o = s.world().createObject("piece", 0);
+        o.transform().setPosition({0, 3, 0});
+        o.transform().setLocalScale(c.scale);
+        c.shape(o);
+        o.addComponent<Rigidbody>().setFreezeRotation(true);
+        s.steps(150);
+        EXPECT_NEAR(o.transform().position().y, c.restY, 0.03f);
+    }
+}
+
+TEST_F(Bodies, TimeScaleZeroStopsTheWorld) {
+    e->time().setTargetFrameRate(30);  // the game's rate: one or two steps a frame
+    SceneObject& b = ball("ball", {0, 10, 0});
+    steps(3);
+    EXPECT_EQ(physics().stepCount(), 5u);  // 0.1 s of frames, 5 steps of 0.02 s
+    e->time().setTimeScale(0.f);
+    const Vec3 at = b.transform().position();
+    steps(10);
+    EXPECT_EQ(physics().stepCount(), 5u);
+    EXPECT_EQ(b.transform().position(), at);
+    e->time().setTimeScale(1.f);
+    steps(3);
+    EXPECT_LT(b.transform().position().y, at.y);
+}
+
 TEST_F(Bodies, SettingThePositionTeleportsWithoutSweepingAndKeepsTheVelocity) {
     SceneObject& wall = box("wall", {0, 0, 0}, {1, 4, 4});
     SceneObject& zone = box("zone", {5, 0, 0}, {1, 1, 1}, true);
