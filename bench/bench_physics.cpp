@@ -302,7 +302,7 @@ int main() {
                 ours.newsPerStep == 0 ? "met" : "MISSED", ours.newsPerStep * kSteps, kSteps);
     std::printf("    Bullet inside our step        %6.3f\n", ours.bulletAllocsPerStep);
     std::printf("    Bullet inside the raw step    %6.3f\n", raw.bulletAllocsPerStep);
-    std::printf("  ball ends at (%.9g, %.9g, %.9g) raw\n               (%.9g, %.9g, %.9g) ours; %ld trigger entries\n", rawBall.x,
-                rawBall.y, rawBall.z, ourBall.x, ourBall.y, ourBall.z, enters);
+    std::printf("  ball ends at (%.9g, %.9g, %.9g) raw\n               (%.9g, %.9g, %.9g) ours; %ld trigger entries\n",
+                rawBall.x, rawBall.y, rawBall.z, ourBall.x, ourBall.y, ourBall.z, enters);
     return 0;
 }

@@ -39,8 +39,18 @@ TEST_F(Bodies, ShapesRestAtTheirScaledSize) {
         float restY;  // height of the object's origin once it lies on the floor (top at 0)
     };
     const std::vector<Case> cases = {
-        {"box scaled", [](SceneObject& o) { o.addComponent<BoxCollider>().setSize({1, 2, 1}); }, {1, 0.5f, 1}, 0.5f},
-        {"box off centre", [](SceneObject& o) { o.addComponent<BoxCollider>().setCenter({0, 0.5f, 0}); }, {1, 1, 1}, 0.f},
+        {"box scaled",
+         [](SceneObject& o) {
+             o.addComponent<BoxCollider>().setSize({1, 2, 1});
+         },
+         {1, 0.5f, 1},
+         0.5f},
+        {"box off centre",
+         [](SceneObject& o) {
+             o.addComponent<BoxCollider>().setCenter({0, 0.5f, 0});
+         },
+         {1, 1, 1},
+         0.f},
         {"sphere takes the largest axis", [](SceneObject& o) { o.addComponent<SphereCollider>(); }, {2, 1, 1}, 1.f},
         {"capsule lying along z",
          [](SceneObject& o) {
@@ -48,9 +58,12 @@ TEST_F(Bodies, ShapesRestAtTheirScaledSize) {
              c.setRadius(0.25f);
              c.setDirection(2);
          },
-         {1, 1, 1}, 0.25f},
+         {1, 1, 1},
+         0.25f},
         {"capsule standing, scaled",
-         [](SceneObject& o) { o.addComponent<CapsuleCollider>().setRadius(0.25f); }, {1, 2, 1}, 2.f},
+         [](SceneObject& o) { o.addComponent<CapsuleCollider>().setRadius(0.25f); },
+         {1, 2, 1},
+         2.f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,8 +114,8 @@ TEST_F(Bodies, ImpulsesChangeVelocityAtOnceAndForcesOverOneStep) {
         const char* name;
         ForceMode mode;
         Vec3 push;
-        Vec3 atOnce;      // velocity right after the call
-        Vec3 afterStep;   // velocity after one step
+        Vec3 atOnce;     // velocity right after the call
+        Vec3 afterStep;  // velocity after one step
     };
     // Mass 2, step 0.02 s.
     const std::vector<Case> cases = {
@@ -169,7 +182,8 @@ TEST_F(Bodies, MeshCollidersHoldBallsOnNamedAndInlineTriangles) {
     ASSERT_TRUE(ground.addComponent<MeshCollider>().setMesh("plane"));
     SceneObject& shelf = world().createObject("shelf", 0);
     shelf.transform().setPosition({20, 2, 0});
-    shelf.addComponent<MeshCollider>().setTriangles({{{-1, 0, -1}, {1, 0, 1}, {1, 0, -1}}, {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}}});
+    shelf.addComponent<MeshCollider>().setTriangles(
+        {{{-1, 0, -1}, {1, 0, 1}, {1, 0, -1}}, {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}}});
     SceneObject& a = ball("a", {0, 2, 0});
     SceneObject& b = ball("b", {20, 4, 0});
     steps(100);
@@ -216,7 +230,8 @@ TEST(PhysicsScenes, FieldsLoadFromSceneFiles) {
                                          "maxAngularVelocity": 20}]},
         {"name": "ramp", "components": [{"type": "MeshCollider", "mesh": "cube"}]},
         {"name": "step", "components": [{"type": "MeshCollider", "triangles": [[[0, 0, 0], [1, 0, 0], [0, 0, 1]]]}]}
-    ]})"), "scenes/ok.json", 0);
+    ]})"),
+                                  "scenes/ok.json", 0);
     ASSERT_EQ(objects.size(), 4u);
     auto* pad = objects[0]->getComponent<BoxCollider>();
     EXPECT_TRUE(pad->isTrigger());
@@ -251,7 +266,8 @@ TEST(PhysicsScenes, BadFieldsNameTheFileObjectAndField) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.component);
         twtest::TestEngine e;
-        const std::string scene = std::string(R"({"objects": [{"name": "thing", "components": [)") + c.component + "]}]}";
+        const std::string scene =
+            std::string(R"({"objects": [{"name": "thing", "components": [)") + c.component + "]}]}";
         try {
             buildSceneFile(*e, Json::parse(scene), "scenes/bad.json", 0);
             ADD_FAILURE() << "loaded";

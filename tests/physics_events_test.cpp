@@ -62,32 +62,44 @@ TEST_F(Triggers, KinematicAndChildCollidersCountButBodilessOnesDoNot) {
 struct EndCase {
     const char* name;
     std::function<void(PhysicsScene&, SceneObject& zone, SceneObject& ball)> act;
-    Lines zone, ball;  // what each side heard after the enter
+    Lines zone, ball;      // what each side heard after the enter
     Lines zoneLater = {};  // what the zone hears in the steps after
 };
 
 TEST_F(Triggers, AnOverlapEndsAtOnceWhenEitherSideGoes) {
     const std::vector<EndCase> cases = {
-        {"ball destroyed", [](PhysicsScene& s, SceneObject&, SceneObject& b) { s.world().destroyImmediate(b); },
-         {"exit ball"}, {}},
+        {"ball destroyed",
+         [](PhysicsScene& s, SceneObject&, SceneObject& b) { s.world().destroyImmediate(b); },
+         {"exit ball"},
+         {}},
         {"ball destroyed at frame end",
          [](PhysicsScene& s, SceneObject&, SceneObject& b) {
              s.world().destroy(b);
              s.world().endOfFrame();
          },
-         {"exit ball"}, {}},
-        {"ball deactivated", [](PhysicsScene&, SceneObject&, SceneObject& b) { b.setActive(false); },
-         {"exit ball"}, {}},
+         {"exit ball"},
+         {}},
+        {"ball deactivated",
+         [](PhysicsScene&, SceneObject&, SceneObject& b) { b.setActive(false); },
+         {"exit ball"},
+         {}},
         {"ball's collider disabled",
          [](PhysicsScene&, SceneObject&, SceneObject& b) { b.getComponent<SphereCollider>()->setEnabled(false); },
-         {"exit ball"}, {}},
-        {"zone destroyed", [](PhysicsScene& s, SceneObject& z, SceneObject&) { s.world().destroyImmediate(z); },
-         {}, {"exit zone"}},
-        {"zone deactivated", [](PhysicsScene&, SceneObject& z, SceneObject&) { z.setActive(false); },
-         {}, {"exit zone"}},
+         {"exit ball"},
+         {}},
+        {"zone destroyed",
+         [](PhysicsScene& s, SceneObject& z, SceneObject&) { s.world().destroyImmediate(z); },
+         {},
+         {"exit zone"}},
+        {"zone deactivated",
+         [](PhysicsScene&, SceneObject& z, SceneObject&) { z.setActive(false); },
+         {},
+         {"exit zone"}},
         {"zone turned solid",
          [](PhysicsScene&, SceneObject& z, SceneObject&) { z.getComponent<BoxCollider>()->setTrigger(false); },
-         {"exit ball"}, {"exit zone"}, {"hit ball"}},  // and the ball, inside it, now touches it
+         {"exit ball"},
+         {"exit zone"},
+         {"hit ball"}},  // and the ball, inside it, now touches it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,7 +26,8 @@ TEST_F(Queries, SphereCastFindsEverythingAlongTheWayNearestFirst) {
     ball("ball", {0, 0, 0}, false);
     const auto hits = physics().sphereCastAll({0, 0, 0}, 0.2f, {2, 0, 0}, 5.f);  // direction need not be unit
     ASSERT_EQ(hits.size(), 4u);
-    const std::vector<std::pair<std::string, float>> want = {{"pad", 0.f}, {"ball", 0.f}, {"near", 1.3f}, {"far", 3.3f}};
+    const std::vector<std::pair<std::string, float>> want = {
+        {"pad", 0.f}, {"ball", 0.f}, {"near", 1.3f}, {"far", 3.3f}};
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(want[i].first);
         ASSERT_TRUE(hits[i].object);
@@ -85,7 +86,8 @@ TEST_F(Queries, OverlapBoxFindsTouchingCollidersOfEveryKindInCreationOrder) {
               (std::vector<std::string>{"block", "corner", "ball"}));
     // Gone colliders drop out at once.
     world().destroyImmediate(orb);
-    EXPECT_EQ(names(physics().overlapBox({0.7f, 0, 0}, {0.5f, 0.5f, 0.5f})), (std::vector<std::string>{"block", "ball"}));
+    EXPECT_EQ(names(physics().overlapBox({0.7f, 0, 0}, {0.5f, 0.5f, 0.5f})),
+              (std::vector<std::string>{"block", "ball"}));
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ void FieldCodec<PhysicsMaterial>::load(PhysicsMaterial& m, const Json& j, LoadCo
 }
 
 void FieldCodec<Triangle>::load(Triangle& t, const Json& j, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != 3) throw FieldError("expected three points [[x,y,z], [x,y,z], [x,y,z]], got " + j.dump());
+    if (!j.is_array() || j.size() != 3)
+        throw FieldError("expected three points [[x,y,z], [x,y,z], [x,y,z]], got " + j.dump());
     FieldCodec<Vec3>::load(t.a, j[0], ctx);
     FieldCodec<Vec3>::load(t.b, j[1], ctx);
     FieldCodec<Vec3>::load(t.c, j[2], ctx);
@@ -175,8 +176,8 @@ bool MeshCollider::setMesh(const std::string& name) {
     }
     auto tris = findTriangleMesh(engine(), name);
     if (!tris) {
-        engine().log().error("MeshCollider on '" + object().path() + "': unknown mesh '" + name + "' (" + knownMeshes() +
-                             ")");
+        engine().log().error("MeshCollider on '" + object().path() + "': unknown mesh '" + name + "' (" +
+                             knownMeshes() + ")");
         return false;
     }
     mesh_.name = name;

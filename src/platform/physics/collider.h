@@ -26,8 +26,8 @@ struct ShapeStore;
 
 // Surface of a collider. A touching pair uses the average of both sides' values.
 struct PhysicsMaterial {
-    float friction = 0.6f;    // 0 slides freely
-    float bounciness = 0.f;   // 0 does not bounce, 1 keeps the speed
+    float friction = 0.6f;   // 0 slides freely
+    float bounciness = 0.f;  // 0 does not bounce, 1 keeps the speed
 };
 
 template <>
@@ -46,9 +46,9 @@ struct ContactPoint {
 
 // What a first contact reports to each side.
 struct Collision {
-    Handle<Collider> collider;        // the other collider
-    Handle<Rigidbody> rigidbody;      // its body; empty when it is static
-    Handle<SceneObject> gameObject;   // its object
+    Handle<Collider> collider;       // the other collider
+    Handle<Rigidbody> rigidbody;     // its body; empty when it is static
+    Handle<SceneObject> gameObject;  // its object
     std::vector<ContactPoint> contacts;
     // This side's velocity minus the other's at the contact, as they met (before the step
     // that found the contact resolved it).

@@ -296,7 +296,8 @@ struct PhysicsWorld::Impl {
         b.compound = std::move(compound);
         btRigidBody& body = *b.body;
         // setMassProps marks a massless body static; a kinematic one must not be.
-        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags =
+            body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setCollisionFlags(flags);
         body.forceActivationState(DISABLE_DEACTIVATION);
@@ -325,8 +326,8 @@ struct PhysicsWorld::Impl {
             body.applyTorque(toBt(rb.pendingTorque));
             body.applyTorqueImpulse(toBt(rb.pendingTorqueImpulse));
         }
-        rb.pendingVelocity = rb.pendingAngularVelocity = rb.pendingForce = rb.pendingTorque =
-            rb.pendingTorqueImpulse = Vec3(0.f);
+        rb.pendingVelocity = rb.pendingAngularVelocity = rb.pendingForce = rb.pendingTorque = rb.pendingTorqueImpulse =
+            Vec3(0.f);
         b.kinematic = kinematic;
         const int group = kinematic ? kKinematic : kDynamic;
         world.addRigidBody(&body, group, maskFor(group));
@@ -431,7 +432,7 @@ struct PhysicsWorld::Impl {
         if (b->solids.empty()) return nullptr;
         if (!b->compoundShape) return b->solids.front();
         return index >= 0 && index < static_cast<int>(b->solids.size()) ? b->solids[static_cast<std::size_t>(index)]
-                                                                         : nullptr;
+                                                                        : nullptr;
     }
     static bool isCompound(const btCollisionObject* o) {
         return o->getUserIndex() == kBodyOwner && static_cast<const BodyRec*>(o->getUserPointer())->compoundShape;
@@ -655,8 +656,8 @@ struct PhysicsWorld::Impl {
                                  const btCollisionObjectWrapper* w1, int, int index1) override {
             if (cp.getDistance() > 0) return 0;
             const bool probeFirst = w0->getCollisionObject() == probe;
-            ColliderRec* rec = probeFirst ? resolve(w1->getCollisionObject(), index1)
-                                          : resolve(w0->getCollisionObject(), index0);
+            ColliderRec* rec =
+                probeFirst ? resolve(w1->getCollisionObject(), index1) : resolve(w0->getCollisionObject(), index0);
             if (rec && !rec->removed)
                 found.emplace_back(rec, probeFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
             return 0;
@@ -675,9 +676,9 @@ struct PhysicsWorld::Impl {
             const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             ColliderRec* rec = resolve(r.m_hitCollisionObject, index);
             if (rec && !rec->removed) {
-                const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                                             r.m_hitNormalLocal;
+                const btVector3 n = normalInWorldSpace
+                                        ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
                 found.push_back({rec, r.m_hitFraction, r.m_hitPointLocal, n});
             }
             // Left at 1, so Bullet reports every hit rather than only ever-closer ones.
@@ -801,9 +802,7 @@ void PhysicsWorld::changed(Rigidbody& b, bool subtreeToo) {
 
 bool PhysicsWorld::hasBody(const Rigidbody& b) const { return b.physicsRecord && b.physicsRecord->body; }
 
-Vec3 PhysicsWorld::velocityOf(const Rigidbody& b) const {
-    return toGlm(b.physicsRecord->body->getLinearVelocity());
-}
+Vec3 PhysicsWorld::velocityOf(const Rigidbody& b) const { return toGlm(b.physicsRecord->body->getLinearVelocity()); }
 
 Vec3 PhysicsWorld::angularVelocityOf(const Rigidbody& b) const {
     return toGlm(b.physicsRecord->body->getAngularVelocity());
@@ -918,7 +917,8 @@ std::vector<Handle<Collider>> PhysicsWorld::overlapBox(const Vec3& center, const
     m.overlaps(*box, btTransform(toBt(glm::normalize(rotation)), toBt(center)), found);
     std::vector<ColliderRec*> recs;
     for (const auto& f : found.found) recs.push_back(f.first);
-    std::sort(recs.begin(), recs.end(), [](const ColliderRec* x, const ColliderRec* y) { return x->serial < y->serial; });
+    std::sort(recs.begin(), recs.end(),
+              [](const ColliderRec* x, const ColliderRec* y) { return x->serial < y->serial; });
     recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
     std::vector<Handle<Collider>> out;
     out.reserve(recs.size());

@@ -33,8 +33,8 @@ enum class ForceMode;
 
 struct RaycastHit {
     Handle<Collider> collider;
-    Handle<SceneObject> object;  // the collider's object
-    Handle<Rigidbody> rigidbody; // its body, empty when static
+    Handle<SceneObject> object;   // the collider's object
+    Handle<Rigidbody> rigidbody;  // its body, empty when static
     Vec3 point{0.f};
     Vec3 normal{0.f};
     float distance = 0.f;  // how far the sweep went before it touched (0: overlapped at the start)
@@ -53,8 +53,7 @@ public:
     // Every collider a sphere of `radius` touches moving from `origin` along `direction`
     // over `maxDistance`, nearest first; those it overlaps at the start have distance 0.
     // Every collider counts, trigger volumes included.
-    std::vector<RaycastHit> sphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
-                                          float maxDistance);
+    std::vector<RaycastHit> sphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance);
     // Every collider (trigger volumes included) overlapping the box, in creation order.
     std::vector<Handle<Collider>> overlapBox(const Vec3& center, const Vec3& halfExtents,
                                              const Quat& rotation = Quat(1.f, 0.f, 0.f, 0.f));

@@ -79,7 +79,9 @@ void Rigidbody::setFreezeRotation(bool on) {
     settingsChanged(false);
 }
 
-Vec3 Rigidbody::velocity() const { return physics_ && physics_->hasBody(*this) ? physics_->velocityOf(*this) : pendingVelocity; }
+Vec3 Rigidbody::velocity() const {
+    return physics_ && physics_->hasBody(*this) ? physics_->velocityOf(*this) : pendingVelocity;
+}
 
 Vec3 Rigidbody::angularVelocity() const {
     return physics_ && physics_->hasBody(*this) ? physics_->angularVelocityOf(*this) : pendingAngularVelocity;
