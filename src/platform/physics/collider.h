@@ -168,7 +168,8 @@ struct FieldCodec<MeshRef> {
 };
 
 // A static triangle mesh: the named mesh `mesh`, or else the inline `triangles`. On a
-// kinematic body it follows the object; on a dynamic body it is left out (with a warning).
+// kinematic body it follows the object like a static collider moved by code (it does not
+// push); on a dynamic body it is left out (with a warning).
 class MeshCollider : public Collider {
 public:
     const std::string& meshName() const { return mesh_.name; }
