@@ -68,7 +68,9 @@ protected:
     static std::string shoot(const std::string& name, const std::string& env) {
         const fs::path dir = assets_->dir.path();
         const std::string png = (dir / (name + ".png")).string(), log = (dir / (name + ".log")).string();
-        const std::string cmd = env + "LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1280x720x24\" " + TAPWORKS_BINARY +
+        // Under AddressSanitizer the GL driver and D-Bus leave allocations behind at exit, in
+        // modules already unloaded; leak reports of this child would only be about them.
+        const std::string cmd = env + "ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1280x720x24\" " + TAPWORKS_BINARY +
                                 " --assets " + dir.string() + " --prefs " + (dir / (name + ".sqlite")).string() +
                                 " --log " + log + " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1";
         const int rc = std::system(cmd.c_str());

@@ -19,6 +19,7 @@ UiRenderer::UiRenderer(Engine& engine, GpuResources& gpu, bool gles)
     : engine_(engine), gpu_(gpu), gles_(gles), atlas_(engine.log()) {}
 
 UiRenderer::~UiRenderer() {
+    if (sampler_) glDeleteSamplers(1, &sampler_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
@@ -27,6 +28,13 @@ bool UiRenderer::init() {
     program_ = std::make_unique<ShaderProgram>();
     const bool ok = program_->load(engine_.log(), engine_.assets().path("shaders"), "ui.vert", "ui.frag", gles_);
     atlas_.load(kFontFile);
+    // Mip selection follows the larger squeeze of a quad; a nine-slice edge stretched one way
+    // would then sample a small mip level and bleed its clear side into view.
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -95,9 +103,12 @@ void UiRenderer::image(const Rect& r, const std::string& spriteName, const Color
     const float us[4] = {0.f, border.x / tw, 1.f - border.z / tw, 1.f};
     const float vs[4] = {0.f, border.y / th, 1.f - border.w / th, 1.f};
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
+            // A band squeezed to a sliver would still hit a pixel row, sampled from a tiny mip level.
+            if (xs[i + 1] - xs[i] < 0.5f || ys[j + 1] - ys[j] < 0.5f) continue;
             quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, Vec4(us[i], vs[j], us[i + 1], vs[j + 1]), c, tex,
                  false);
+        }
 }
 
 Vec2 UiRenderer::text(const std::string& s, const Rect& r, float pixels, TextAnchor a, const Color& c) {
@@ -134,6 +145,7 @@ void UiRenderer::draw(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_->use();
+    glBindSampler(0, sampler_);
     program_->set("uScreen", screen_);
     program_->set("uTexture", 0);
     batchTexture_ = 0;
@@ -171,6 +183,7 @@ void UiRenderer::draw(int width, int height) {
             text(l.text, l.screenRect, static_cast<float>(l.style.fontSize), l.style.alignment, l.style.textColor);
     }
     flush();
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
     Graphics::of(engine_).stats().drawCalls += drawCalls_;
 }

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<ShaderProgram> program_;
     GlyphAtlas atlas_;
     GLuint vao_ = 0, vbo_ = 0;
+    GLuint sampler_ = 0;  // bilinear without mipmaps: stretched slices must not blur their edges
     std::size_t capacity_ = 0;
     std::vector<Vertex> verts_;
     GLuint batchTexture_ = 0;
