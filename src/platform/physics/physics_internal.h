@@ -4,6 +4,7 @@
 // rigidbody.h instead.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,6 +76,7 @@ struct ColliderRec {
     bool dirty = true;
     bool removed = false;
     unsigned seenVersion = 0;
+    std::size_t watchIndex = SIZE_MAX;  // place in the module's watch list
     Vec3 seenScale{-1.f};
     btScalar friction = 0.6f;
     btScalar restitution = 0.f;

@@ -109,6 +109,15 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
+    // Transforms of the colliders with their own Bullet object, packed so the per-step look
+    // for moves by code touches one cache line a collider. Rebuilt by every flush.
+    struct Watch {
+        const Transform* transform;  // null once the collider left or needs a rebuild
+        unsigned seen;
+        ColliderRec* rec;
+    };
+    std::vector<Watch> watched;
+
     std::uint64_t nextSerial = 1;
     bool structureDirty = false;
     std::vector<Pair> pairs, current;
@@ -134,6 +143,10 @@ struct PhysicsWorld::Impl {
     void markDirty(ColliderRec& c) {
         c.dirty = true;
         structureDirty = true;
+        unwatch(c);
+    }
+    void unwatch(ColliderRec& c) {
+        if (c.watchIndex < watched.size() && watched[c.watchIndex].rec == &c) watched[c.watchIndex].transform = nullptr;
     }
 
     static BodyRec* findOwner(const Collider& col) {
@@ -182,6 +195,12 @@ struct PhysicsWorld::Impl {
         std::erase_if(bodies, [](const auto& b) { return b->removed; });
         for (auto& b : bodies)
             if (b->dirty) rebuild(*b);
+        watched.clear();
+        for (auto& c : colliders) {
+            if (!c->inWorld) continue;
+            c->watchIndex = watched.size();
+            watched.push_back({&c->collider->object().transform(), c->seenVersion, c.get()});
+        }
     }
 
     // Builds a collider's shape and puts it where it belongs: into its body's compound,
@@ -339,19 +358,22 @@ struct PhysicsWorld::Impl {
     // ---- poses ----
 
     // Brings over every transform that code (or an animation) changed since last time.
-    void sync() {
-        for (auto& c : colliders) {
-            if (c->removed || c->dirty || !c->inWorld) continue;
-            const Transform& t = c->collider->object().transform();
-            const unsigned v = t.version();
-            if (v == c->seenVersion) continue;
-            c->seenVersion = v;
-            if (glm::abs(t.lossyScale()) != c->seenScale) {
-                markDirty(*c);
+    // In a step (`forStep`) Bullet refreshes the bounds of everything awake itself; only
+    // sleeping static objects need it here. Queries need every moved object's bounds.
+    void sync(bool forStep) {
+        for (Watch& w : watched) {
+            if (!w.transform) continue;
+            const unsigned v = w.transform->version();
+            if (v == w.seen) continue;
+            w.seen = v;
+            ColliderRec& c = *w.rec;
+            c.seenVersion = v;
+            if (glm::abs(w.transform->lossyScale()) != c.seenScale) {
+                markDirty(c);
                 continue;
             }
-            c->object->setWorldTransform(ownPose(*c->collider));
-            world.updateSingleAabb(c->object.get());
+            c.object->setWorldTransform(ownPose(*c.collider));
+            if (!forStep || !c.object->isActive()) world.updateSingleAabb(c.object.get());
         }
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
@@ -374,7 +396,7 @@ struct PhysicsWorld::Impl {
                 else
                     b.body->setCenterOfMassTransform(pose);
                 b.lastWritten = pose;
-                world.updateSingleAabb(b.body.get());
+                if (!forStep) world.updateSingleAabb(b.body.get());
             }
             if (!b.compoundShape) continue;
             for (std::size_t i = 0; i < b.solids.size(); ++i) {
@@ -387,7 +409,7 @@ struct PhysicsWorld::Impl {
                 if (pose == b.childPoses[i]) continue;
                 b.childPoses[i] = pose;
                 b.compound->updateChildTransform(static_cast<int>(i), pose, true);
-                world.updateSingleAabb(b.body.get());
+                if (!forStep) world.updateSingleAabb(b.body.get());
             }
         }
         flush();
@@ -645,7 +667,7 @@ struct PhysicsWorld::Impl {
 
     void prepareQuery() {
         flush();
-        sync();
+        sync(false);
     }
 
     struct OverlapCollector : btCollisionWorld::ContactResultCallback {
@@ -720,7 +742,7 @@ int PhysicsWorld::bulletObjectCount() const { return impl_->world.getNumCollisio
 void PhysicsWorld::physicsStep(float dt) {
     Impl& m = *impl_;
     m.flush();
-    m.sync();
+    m.sync(true);
     m.beforeStep(dt);
     // Variable-step call: exactly one internal step of dt, no interpolated poses.
     m.world.stepSimulation(dt, 0, dt);
@@ -746,6 +768,7 @@ void PhysicsWorld::remove(Collider& c) {
     if (!rec) return;
     c.physicsRecord = nullptr;
     rec->removed = true;
+    impl_->unwatch(*rec);
     if (rec->body) rec->body->dirty = true;
     impl_->structureDirty = true;
     impl_->endPairs(*rec, false, true, true);
@@ -797,7 +820,7 @@ void PhysicsWorld::changed(Rigidbody& b, bool subtreeToo) {
     impl_->structureDirty = true;
     if (subtreeToo)
         for (auto& c : impl_->colliders)
-            if (c->body == rec) c->dirty = true;
+            if (c->body == rec) impl_->markDirty(*c);
 }
 
 bool PhysicsWorld::hasBody(const Rigidbody& b) const { return b.physicsRecord && b.physicsRecord->body; }
