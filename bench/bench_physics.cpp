@@ -64,7 +64,7 @@ namespace {
 
 constexpr int kSteps = 10000;
 constexpr int kWarmUp = 500;
-constexpr int kRounds = 3;
+constexpr int kChunk = 500;  // the two sides take turns, so machine noise hits both alike
 constexpr float kDt = 0.02f;
 
 // ---- the scene, shared by both sides ----
@@ -246,63 +246,64 @@ struct OurWorld {
     }
 };
 
-struct Figures {
-    double microsPerStep = 0;
-    double newsPerStep = 0;
-    double bulletAllocsPerStep = 0;
+struct Side {
+    std::vector<double> chunkMicros;  // per-step time of each chunk
+    long news = 0;
+    long bulletAllocs = 0;
+    double median() const {
+        std::vector<double> v = chunkMicros;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double mean() const {
+        double sum = 0;
+        for (double x : chunkMicros) sum += x;
+        return sum / static_cast<double>(chunkMicros.size());
+    }
 };
 
 template <class W>
-Figures run(W& w) {
-    for (int i = 0; i < kWarmUp; ++i) w.stepOnce();
+void runChunk(W& w, Side& side) {
     const long news0 = gNews.load(), bullet0 = gBulletAllocs.load();
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) w.stepOnce();
+    for (int i = 0; i < kChunk; ++i) w.stepOnce();
     const auto t1 = std::chrono::steady_clock::now();
-    Figures f;
-    f.microsPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
-    f.newsPerStep = static_cast<double>(gNews.load() - news0) / kSteps;
-    f.bulletAllocsPerStep = static_cast<double>(gBulletAllocs.load() - bullet0) / kSteps;
-    return f;
+    side.news += gNews.load() - news0;
+    side.bulletAllocs += gBulletAllocs.load() - bullet0;
+    side.chunkMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kChunk);
 }
 
 }  // namespace
 
 int main() {
     btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
-    Figures raw, ours;
-    raw.microsPerStep = ours.microsPerStep = 1e30;
-    tw::Vec3 rawBall{0.f}, ourBall{0.f};
-    long enters = 0;
-    // Interleaved rounds, best of each: the machine's noise hits both sides alike.
-    for (int r = 0; r < kRounds; ++r) {
-        {
-            RawWorld w;
-            const Figures f = run(w);
-            if (f.microsPerStep < raw.microsPerStep) raw = f;
-            rawBall = w.ballPosition();
-        }
-        {
-            OurWorld w;
-            const Figures f = run(w);
-            if (f.microsPerStep < ours.microsPerStep) ours = f;
-            ourBall = w.ballPosition();
-            enters = w.enters();
-        }
+    RawWorld raw;
+    OurWorld ours;
+    for (int i = 0; i < kWarmUp; ++i) {
+        raw.stepOnce();
+        ours.stepOnce();
     }
-    const double ratio = ours.microsPerStep / raw.microsPerStep;
-    std::printf("physics step, %d steps after %d warm-up, best of %d rounds\n", kSteps, kWarmUp, kRounds);
+    Side r, o;
+    for (int c = 0; c < kSteps / kChunk; ++c) {
+        runChunk(raw, r);
+        runChunk(ours, o);
+    }
+    const double ratio = o.median() / r.median();
+    const double perStep = 1.0 / kSteps;
+    std::printf("physics step, %d steps a side after %d warm-up, in turns of %d (medians of the turns)\n", kSteps,
+                kWarmUp, kChunk);
     std::printf("  scene: 1 ball, 200 static boxes, 10 kinematic boxes moved every step, 10 trigger volumes\n");
-    std::printf("  raw Bullet      %8.2f us/step\n", raw.microsPerStep);
-    std::printf("  PhysicsWorld    %8.2f us/step\n", ours.microsPerStep);
+    std::printf("  raw Bullet      %8.2f us/step   (mean %.2f)\n", r.median(), r.mean());
+    std::printf("  PhysicsWorld    %8.2f us/step   (mean %.2f)\n", o.median(), o.mean());
     std::printf("  ratio           %8.2fx   goal: at most 1.3x raw Bullet  [%s]\n", ratio,
                 ratio <= 1.3 ? "met" : "MISSED");
     std::printf("  heap allocations per steady step\n");
-    std::printf("    our code (operator new)       %6.3f   goal: 0  [%s] (%.0f in all %d steps)\n", ours.newsPerStep,
-                ours.newsPerStep == 0 ? "met" : "MISSED", ours.newsPerStep * kSteps, kSteps);
-    std::printf("    Bullet inside our step        %6.3f\n", ours.bulletAllocsPerStep);
-    std::printf("    Bullet inside the raw step    %6.3f\n", raw.bulletAllocsPerStep);
+    std::printf("    our code (operator new)       %6.3f   goal: 0  [%s] (%ld in all %d steps)\n",
+                static_cast<double>(o.news) * perStep, o.news == 0 ? "met" : "MISSED", o.news, kSteps);
+    std::printf("    Bullet inside our step        %6.3f\n", static_cast<double>(o.bulletAllocs) * perStep);
+    std::printf("    Bullet inside the raw step    %6.3f\n", static_cast<double>(r.bulletAllocs) * perStep);
+    const tw::Vec3 a = raw.ballPosition(), b = ours.ballPosition();
     std::printf("  ball ends at (%.9g, %.9g, %.9g) raw\n               (%.9g, %.9g, %.9g) ours; %ld trigger entries\n",
-                rawBall.x, rawBall.y, rawBall.z, ourBall.x, ourBall.y, ourBall.z, enters);
+                a.x, a.y, a.z, b.x, b.y, b.z, ours.enters());
     return 0;
 }
