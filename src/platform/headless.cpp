@@ -18,6 +18,17 @@ EngineConfig engineConfig(const RunOptions& o, bool headless) {
     return c;
 }
 
+bool readStartupScript(const RunOptions& o, std::vector<ScriptAction>& out) {
+    if (o.scriptPath.empty()) return true;
+    try {
+        out = readScriptFile(o.scriptPath);
+        return true;
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "tapworks: %s\n", e.what());
+        return false;
+    }
+}
+
 bool startGame(Engine& engine, const RunOptions& o) {
     if (!o.logPath.empty() && !engine.log().openFile(o.logPath))
         std::fprintf(stderr, "tapworks: cannot write the log file %s\n", o.logPath.c_str());
@@ -44,14 +55,7 @@ bool startGame(Engine& engine, const RunOptions& o) {
 
 int runHeadless(const RunOptions& o) {
     std::vector<ScriptAction> script;
-    if (!o.scriptPath.empty()) {
-        try {
-            script = readScriptFile(o.scriptPath);
-        } catch (const ScriptError& e) {
-            std::fprintf(stderr, "tapworks: %s\n", e.what());
-            return 2;
-        }
-    }
+    if (!readStartupScript(o, script)) return 2;
     const double lastAction = script.empty() ? 0.0 : script.back().time;
     Engine engine(engineConfig(o, true));
     if (!startGame(engine, o)) return 2;

@@ -2,6 +2,7 @@
 // The headless backend: fixed 1/30 s frames as fast as the machine goes.
 #include "platform/engine.h"
 #include "platform/run_options.h"
+#include "platform/script.h"
 
 namespace tw {
 
@@ -11,5 +12,7 @@ int runHeadless(const RunOptions& options);
 // False (after printing why) when the game cannot start.
 bool startGame(Engine& engine, const RunOptions& options);
 EngineConfig engineConfig(const RunOptions& options, bool headless);
+// Reads --script into `out`; false (after printing why) when the file is unusable.
+bool readStartupScript(const RunOptions& options, std::vector<ScriptAction>& out);
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/engine.h"
+#include "platform/headless.h"
 #include "platform/script_player.h"
 #include "platform/window/window_session.h"
 
@@ -19,14 +20,7 @@ bool windowAvailable() {
 
 int runWindowed(const RunOptions& o) {
     std::vector<ScriptAction> script;
-    if (!o.scriptPath.empty()) {
-        try {
-            script = readScriptFile(o.scriptPath);
-        } catch (const ScriptError& e) {
-            std::fprintf(stderr, "tapworks: %s\n", e.what());
-            return 2;
-        }
-    }
+    if (!readStartupScript(o, script)) return 2;
     WindowSession session(o);
     std::string error;
     if (!session.open(error)) {
