@@ -60,6 +60,7 @@ TEST(Runner, ScriptedSessionThroughTheMenuIntoALevelAndBack) {
     EXPECT_EQ(events(out, "pause").size(), 1u);
     EXPECT_EQ(events(out, "scene_exit").size(), 1u);
     EXPECT_EQ(events(out, "click").size(), 5u);
+    EXPECT_FALSE(events(out, "store_save").empty());
 
     const std::string dump = run(std::string(TAPWORKS_BINARY) + " prefs dump --prefs " + prefs);
     EXPECT_NE(dump.find("Available level\tint\t1\n"), std::string::npos) << dump;

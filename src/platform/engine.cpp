@@ -39,6 +39,7 @@ Engine::Engine(EngineConfig config)
       scenes_(*this),
       screenSize_(config_.screenSize) {
     prefs_.open(config_.prefsPath);
+    prefs_.setSaveListener([this](int keys) { events_.emit("store_save", {{"keys", keys}}); });
     for (const auto& m : engineModules()) modules_.push_back(m.factory(*this));
 }
 

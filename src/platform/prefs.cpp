@@ -210,7 +210,9 @@ bool PreferencesStore::save() {
     if (!ok) err = sqlite3_errmsg(db_);
     sqlite3_finalize(st);
     if (ok && exec(db_, "COMMIT", &err)) {
+        const int written = static_cast<int>(dirty_.size());
         dirty_.clear();
+        if (saveListener_) saveListener_(written);
         return true;
     }
     exec(db_, "ROLLBACK", nullptr);

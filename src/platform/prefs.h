@@ -3,6 +3,7 @@
 // Reads see the last value written in this run; save() makes changes durable in one
 // SQLite transaction.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,6 +42,8 @@ public:
     bool save();
 
     const std::map<std::string, Value>& values() const { return values_; }
+    // Called after every save that reached the file, with the number of keys written.
+    void setSaveListener(std::function<void(int keys)> l) { saveListener_ = std::move(l); }
     int saveCount() const { return saves_; }
     // The default data location: $XDG_DATA_HOME/tapworks or ~/.local/share/tapworks.
     static std::string defaultDirectory();
@@ -57,6 +60,7 @@ private:
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
     int saves_ = 0;
+    std::function<void(int)> saveListener_;
 };
 
 }  // namespace tw
