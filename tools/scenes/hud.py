@@ -1,0 +1,155 @@
+# Writes the level HUD template (assets/templates/level_camera.json) and the star displays.
+import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui import *
+
+A = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+WHITE = (1,1,1,1)
+INK = (0.22,0.24,0.32,1)
+BLUE = (0.36,0.62,0.95,1)
+GREEN = (0.36,0.78,0.5,1)
+ORANGE = (1.0,0.66,0.3,1)
+PINK = (0.95,0.45,0.6,1)
+GREY = (0.6,0.63,0.7,1)
+GOLD = (1.0,0.82,0.25,1)
+
+def ltext(key, size=30, color=WHITE, align="MiddleCenter"):
+    return [text("", size, color, align), {"type": "LocalizedText", "key": key}]
+
+def icon_button(name, r, sprite_icon, color, onClick, active=True, extra=()):
+    return button(name, r, None, color, "button_round", onClick, extra=extra, active=active,
+                  children=[node("Icon", rect((0,0),(1,1),(0,0),(-24,-24)), [image(WHITE, sprite_icon)])])
+
+def caption_button(name, r, key, color, onClick, active=True, extra=()):
+    return button(name, r, None, color, "button", onClick, active=active, extra=extra,
+                  children=[node("Label", rect((0,0),(1,1),(0,0),(0,0)), ltext(key, 30))])
+
+LM = "Main Camera"
+def lm(call): return bind(LM, "levelManager", call)
+
+def star_counter():
+    return node("StarCounter", rect((1,1),(1,1),(-30,-30),(190,64),(1,1)), [image((1,1,1,0.85), "panel")], [
+        node("Icon", rect((0,0.5),(0,0.5),(40,0),(44,44)), [image(GOLD, "star_full")]),
+        node("Count", rect((0,0),(1,1),(30,0),(-70,0)), [text("0", 34, INK)]),
+        node("Delta", rect((0.5,0),(0.5,0),(0,-30),(160,44)), [text("", 30, GREEN)], active=False),
+    ])
+
+def progress():
+    def slider(name, color, size, value=1.0):
+        return node(name, rect((0,0),(1,1),(0,0),size),
+                    [{"type": "Slider", "value": value, "fillRect": LM + "/HUD/Play/Progress/" + name + "/Fill"}],
+                    [node("Fill", rect((0,0),(1,1),(0,0),(0,0),(0,0.5)), [image(color, "bar")])])
+    return node("Progress", rect((0.5,1),(0.5,1),(0,-40),(520,26),(0.5,1)),
+                [image((1,1,1,0.6), "bar"), {"type": "progressBarInplay",
+                    "playSlider": LM + "/HUD/Play/Progress/PlayBar",
+                    "goldSlider": LM + "/HUD/Play/Progress/GoldMarker",
+                    "silverSlider": LM + "/HUD/Play/Progress/SilverMarker"}],
+                [slider("PlayBar", BLUE, (0,0)),
+                 slider("SilverMarker", (0.78,0.8,0.86,0.9), (0,-14)),
+                 slider("GoldMarker", (1.0,0.8,0.2,0.9), (0,-18))])
+
+play = node("Play", rect((0,0),(1,1),(0,0),(0,0)), [], [
+    node("LevelNumber", rect((0,1),(0,1),(130,-30),(280,64),(0,1)), [text("", 40, INK, "MiddleLeft"), loc("level")]),
+    progress(),
+])
+
+overlay = node("Overlay", rect((0,0),(1,1),(0,0),(0,0)), [], [
+    icon_button("PauseButton", rect((0,1),(0,1),(30,-30),(84,84),(0,1)), "icon_pause", BLUE, [lm("pauseGame")]),
+    icon_button("RestartButton", rect((1,0),(1,0),(-30,30),(96,96),(1,0)), "icon_restart", ORANGE, [lm("restartLevel")]),
+    button("SkipButton", rect((0,0),(0,0),(30,30),(96,96),(0,0)), None, WHITE, "button_video", [lm("trySkipLevel")]),
+])
+
+def dim(): return node("Dim", rect((0,0),(1,1),(0,0),(0,0)), [image((0.1,0.12,0.2,0.55), None, True)])
+def panel(children, size=(620,560)):
+    return node("Panel", rect((0.5,0.5),(0.5,0.5),(0,0),size), [image((1,1,1,0.97), "panel")], children)
+
+pause = node("Pause", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
+    node("Title", rect((0.5,1),(0.5,1),(0,-40),(560,70),(0.5,1)), ltext("paused", 52, INK)),
+    caption_button("ResumeButton", rect((0.5,1),(0.5,1),(0,-150),(420,88),(0.5,1)), "resume", GREEN, [lm("resumeGame")]),
+    caption_button("RestartButton", rect((0.5,1),(0.5,1),(0,-255),(420,88),(0.5,1)), "restart", ORANGE, [lm("restartLevel")]),
+    button("SkipButton", rect((0.5,1),(0.5,1),(0,-360),(420,88),(0.5,1)), None, PINK, "button_video", [lm("trySkipLevel")],
+           children=[node("Label", rect((0,0),(1,1),(30,0),(-60,0)), ltext("skip_level", 30))]),
+    caption_button("MenuButton", rect((0.5,1),(0.5,1),(0,-465),(420,70),(0.5,1)), "main_menu", GREY, [lm("goToMainMenu")]),
+], (620, 580))], active=False)
+
+win = node("Win", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
+    node("Title", rect((0.5,1),(0.5,1),(0,-30),(600,70),(0.5,1)), ltext("level_complete", 50, INK)),
+    node("LevelNumber", rect((0.5,1),(0.5,1),(0,-95),(400,44),(0.5,1)), [text("", 30, GREY)]),
+    node("Awards", rect((0.5,1),(0.5,1),(0,-200),(420,120)), []),
+    node("Timer", rect((0.5,1),(0.5,1),(0,-300),(420,56),(0.5,1)), [text("0:0:0", 44, INK)]),
+    node("Quality", rect((0.5,1),(0.5,1),(-40,-372),(360,24),(0.5,1)),
+         [image((0.9,0.92,0.96,1), "bar"), {"type": "Slider", "value": 0, "fillRect": LM + "/HUD/Win/Panel/Quality/Fill"}],
+         [node("Fill", rect((0,0),(1,1),(0,0),(0,0)), [image(GOLD, "bar")])]),
+    node("Percent", rect((0.5,1),(0.5,1),(190,-360),(110,48),(0.5,1)), [text("0 %", 30, INK)]),
+    node("Record", rect((0.5,1),(0.5,1),(0,-405),(520,44),(0.5,1)),
+         [text("", 28, GREY), {"type": "lvl_RECORD_LOCALIZE", "LocalizationKey": "best_time"}]),
+    caption_button("NextButton", rect((0.5,0),(0.5,0),(110,40),(300,88),(0.5,0)), "next_level", GREEN, [lm("nextLevel")]),
+    button("ExtraRewardButton", rect((0.5,0),(0.5,0),(-170,40),(200,88),(0.5,0)), None, PINK, "button", [lm("getExtraReward")],
+           extra=[{"type": "extraRewardScript", "rewar_dGetted": LM + "/HUD/Win/Panel/ExtraRewardButton/Earned",
+                   "levelManagerRef": LM}],
+           children=[node("Label", rect((0,0),(1,1),(0,0),(-10,0)), ltext("extra_reward", 22)),
+                     node("Earned", rect((1,1),(1,1),(-6,-6),(46,46)), [image((1,0.85,0.2,0), "star_full")])]),
+    icon_button("MenuButton", rect((0,1),(0,1),(20,-20),(64,64),(0,1)), "icon_home", GREY, [lm("goToMainMenu")]),
+], (680, 620)),
+    node("Konfeti", rect((0.5,1),(0.5,1),(0,0),(10,10)), [{"type": "ParticleSystem", "playOnAwake": False,
+         "burstCount": 80, "startLifetime": 2.5, "startSpeed": 6, "coneAngle": 60, "startSize": 0.25, "endSize": 0.1,
+         "startColor": [1,0.8,0.3,1], "endColor": [0.9,0.4,0.7,0], "gravityModifier": 0.6}]),
+], active=False)
+
+loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
+    node("Title", rect((0.5,1),(0.5,1),(0,-50),(600,80),(0.5,1)), ltext("level_failed", 42, INK)),
+    node("Sad", rect((0.5,1),(0.5,1),(0,-150),(110,110),(0.5,1)), [image(GREY, "icon_ball_sad")]),
+    caption_button("RestartButton", rect((0.5,0),(0.5,0),(0,130),(400,90),(0.5,0)), "try_again", ORANGE, [lm("restartLevel")], active=False),
+    caption_button("RestartForCheckpoint", rect((0.5,0),(0.5,0),(-160,40),(280,70),(0.5,0)), "restart", GREY, [lm("restartLevel")], active=False),
+    caption_button("CheckPointButton", rect((0.5,0),(0.5,0),(0,240),(400,90),(0.5,0)), "try_again", BLUE, [], active=False),
+    icon_button("MenuButton", rect((1,0),(1,0),(-30,40),(70,70),(1,0)), "icon_home", GREY, [lm("goToMainMenu")]),
+], (620, 520))], active=False)
+
+boom = node("Boom", rect((0.5,0.5),(0.5,0.5),(0,60),(300,300)), [image((1,1,1,0), "icon_boom")])
+hud = node("HUD", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "Canvas", "referenceResolution": [1280,720], "matchWidthOrHeight": 0.5, "sortingOrder": 0},
+                                                  {"type": "yoba_boom_increaser", "yob_image_pref": "Main Camera/HUD/Play/Boom"}],
+           [play, overlay, win, pause, loose, star_counter()])
+play["children"].append(boom)
+hud["components"] = hud["components"][1:]  # a root canvas needs no rect of its own
+
+P = LM + "/HUD/"
+camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": [20, 0, 0],
+  "components": [
+    {"type": "Camera", "fieldOfView": 55, "followTarget": "ball_base", "followKeepStartOffset": True, "followSmoothing": 4},
+    {"type": "AudioListener"},
+    {"type": "levelManager",
+     "recordSriptRef": P + "Win/Panel/Record", "finishKonfeti": P + "Win/Konfeti",
+     "pbINplayRef": P + "Play/Progress",
+     "restartBtn_for_ckpnt_ON_ref": P + "Loose/Panel/RestartForCheckpoint",
+     "parentAwardCanvas": P + "Win/Panel/Awards",
+     "goldAwards": {"minutes": 0, "seconds": 10, "mSec": 0},
+     "silverAwards": {"minutes": 0, "seconds": 15, "mSec": 0},
+     "bronzeAwards": {"minutes": 0, "seconds": 25, "mSec": 0},
+     "playCanvas": P + "Play", "lvlEndCanvas": P + "Win", "pauseCanvas": P + "Pause", "looseCanvas": P + "Loose",
+     "lvlNumberUI": P + "Play/LevelNumber", "lvlCompletePercentUI": P + "Win/Panel/Percent",
+     "checkPointButton": P + "Loose/Panel/CheckPointButton", "restartButton": P + "Loose/Panel/RestartButton",
+     "starsTemplate_0": {"template": "stars_0"}, "starsTemplate_1": {"template": "stars_1"},
+     "starsTemplate_2": {"template": "stars_2"}, "starsTemplate_3": {"template": "stars_3"},
+     "lvlPercent": P + "Win/Panel/Quality", "goToChkPntImgOn": "icon_video_on",
+     "overLayCanvas": P + "Overlay",
+     "endLevelCanvasLvlNumber": P + "Win/Panel/LevelNumber", "endLevelCanvasTimer": P + "Win/Panel/Timer",
+     "skipLevelButton": P + "Overlay/SkipButton", "skipLevelButton_for_pause": P + "Pause/Panel/SkipButton",
+     "overLayRestartBtn": P + "Overlay/RestartButton",
+     "extraRewardButtonRef": P + "Win/Panel/ExtraRewardButton",
+     "easyMoneyViewRef": P + "StarCounter",
+     "skipSpritePosible": "button_skip"}],
+  "children": [hud]}
+# the star counter view sits on the counter panel
+sc = hud["children"][5]
+sc["components"].append({"type": "easyMoneyView", "uiStarsToShop": P + "StarCounter/Count",
+    "deltaText": P + "StarCounter/Delta", "positiveColor": list(GREEN), "negativeColor": [0.92,0.3,0.3,1],
+    "startColor": list(INK)})
+dump(A + "/templates/level_camera.json", {"object": camera})
+
+for n in range(4):
+    stars = []
+    for i in range(3):
+        full = i < n
+        stars.append(node("Star%d" % (i+1), rect((0.5,0.5),(0.5,0.5),((i-1)*130, 18 if i == 1 else 0), (112,112) if i == 1 else (96,96)),
+                          [image(GOLD if full else (0.85,0.87,0.92,1), "star_full" if full else "star_empty")]))
+    dump(A + "/templates/stars_%d.json" % n, {"object": node("Stars%d" % n, rect((0.5,0.5),(0.5,0.5),(0,0),(420,120)), [], stars)})
+print("ok")

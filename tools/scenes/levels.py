@@ -1,0 +1,143 @@
+# Writes the six levels and the build list. After a change, record the level's solution again:
+# build/release/solve N
+import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui import dump
+A = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+def t(s):  # seconds → AwardsTime
+    tenths = int(round(s * 10))
+    return {"minutes": tenths // 600, "seconds": (tenths % 600) // 10, "mSec": tenths % 10}
+
+def piece(template, name, pos, scale=None, rot=None, components=None, overrides=None):
+    o = {"name": name, "template": template, "position": list(pos)}
+    if scale: o["scale"] = list(scale)
+    if rot: o["rotation"] = list(rot)
+    if components: o["components"] = components
+    if overrides: o["overrides"] = overrides
+    return o
+
+def floor(name, z0, z1, y=0.0, width=4.0, x=0.0, kind="floor", rot=None):
+    return piece(kind, name, (x, y - 0.5, (z0 + z1) / 2), (width, 1, z1 - z0), rot)
+
+import math
+def ramp(name, z0, z1, angle, y_end=0.02, width=3.0):
+    # A slope falling towards +z whose low end sits y_end above the floor at z1.
+    th = math.radians(angle)
+    zm = (z0 + z1) / 2
+    ytop = y_end + (z1 - zm) * math.tan(th)
+    length = (z1 - z0) / math.cos(th)
+    return piece("floor", name, (0, ytop - 0.5 * math.cos(th), zm - 0.5 * math.sin(th)), (width, 1, length), (angle, 0, 0))
+
+def pad(name, pos, force=8, aim=(0, 1, 1), magnet=True, rot=None):
+    c = [{"type": "velocityPunch", "force": force, "isMagnit": magnet}]
+    return piece("pad", name, (pos[0], pos[1] + 0.3, pos[2]), None, rot, c, {"forwardPoint": {"position": list(aim)}})
+
+def finish(pos):
+    return piece("finish", "finish", (pos[0], pos[1] + 0.5, pos[2]), (2.2, 1, 2.2))
+
+def pit(z0, z1, y=-8.0, width=60.0):
+    return piece("pit", "pit", (0, y, (z0 + z1) / 2), (width, 1, z1 - z0 + 40))
+
+def hazard(name, pos, scale, boom=True):
+    c = [{"type": "gameOver", "addYoba": boom, "yobaRefMaker": "Main Camera/HUD"}]
+    return piece("hazard", name, pos, scale, None, c)
+
+def ball_at(pos):
+    return {"name": "BallMaker", "template": "ball_maker", "position": list(pos)}
+
+def level(n, title, gold, silver, bronze, objects):
+    return {"name": "level_%02d" % n, "objects": [
+        {"name": "Main Camera", "template": "level_camera", "position": [0, 7, -9],
+         "components": [{"type": "levelManager", "goldAwards": t(gold), "silverAwards": t(silver), "bronzeAwards": t(bronze)}]},
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+    ] + objects}
+
+LEVELS = {}
+
+# 1. Catch and fire: the ball rolls into a pad, one tap sends it over the gap to the finish.
+LEVELS[1] = level(1, "catch", 7.0, 9.5, 14.0, [
+    ball_at((0, 1.6, -3.5)),
+    ramp("Ramp", -4, 0.3, 14),
+    floor("Start", 0, 6),
+    pad("Pad", (0, 0, 4)),
+    floor("Landing", 9, 22),
+    finish((0, 0, 18)),
+    pit(-10, 30),
+])
+
+# 2. A chain of pads: each catch needs its own tap.
+LEVELS[2] = level(2, "chain", 10.0, 14.0, 20.0, [
+    ball_at((0, 1.6, -3.5)),
+    ramp("Ramp", -4, 0.3, 14),
+    floor("Start", 0, 5),
+    pad("Pad1", (0, 0, 3.5)),
+    floor("Island", 8.5, 11.5),
+    pad("Pad2", (0, 0, 10), force=9, aim=(0, 1.732, 1)),
+    floor("High", 13.5, 21, y=2.0),
+    pad("Pad3", (0, 2, 18.5)),
+    floor("Landing", 23.5, 34, y=2.0),
+    finish((0, 2, 30)),
+    pit(-10, 40),
+])
+
+# 3. Across the gap: a pad without a magnet only fires while the ball rolls over it.
+LEVELS[3] = level(3, "timing", 7.5, 10.5, 15.0, [
+    ball_at((0, 1.6, -3.5)),
+    ramp("Ramp", -4, 0.3, 14),
+    floor("Start", 0, 4.5),
+    pad("Pad1", (0, 0, 3), force=7, aim=(0, 0.3, 1)),
+    floor("Runway", 4.5, 12),
+    pad("Jump", (0, 0, 11.2), force=7, aim=(0, 1, 0.4), magnet=False),
+    floor("Far", 19, 30),
+    finish((0, 0, 26)),
+    pit(-10, 40),
+])
+
+# 4. Don't tap twice: a second pad on the runway throws the ball into the spikes.
+LEVELS[4] = level(4, "restraint", 7.5, 10.5, 15.0, [
+    ball_at((0, 1.6, -3.5)),
+    ramp("Ramp", -4, 0.3, 14),
+    floor("Start", 0, 4.5),
+    pad("Pad1", (0, 0, 3), force=6, aim=(0, 0.2, 1)),
+    floor("Runway", 4.5, 24),
+    pad("Trap", (0, 0, 10), force=9, aim=(1, 0.6, 0), magnet=False),
+    hazard("Spikes", (3.2, 1, 10), (0.6, 2.5, 5)),
+    finish((0, 0, 20)),
+    pit(-10, 40),
+])
+
+# 5. Over the spikes: miss the hop and the boom comes.
+LEVELS[5] = level(5, "hop", 7.5, 10.5, 15.0, [
+    ball_at((0, 1.6, -3.5)),
+    ramp("Ramp", -4, 0.3, 14),
+    floor("Start", 0, 4.5),
+    pad("Pad1", (0, 0, 3), force=6.5, aim=(0, 0.2, 1)),
+    floor("Runway", 4.5, 26),
+    pad("Hop", (0, 0, 11), force=6, aim=(0, 1, 0.2), magnet=False),
+    hazard("Spikes", (0, 0.4, 13.5), (4, 0.8, 1.2)),
+    finish((0, 0, 22)),
+    pit(-10, 40),
+])
+
+# 6. Everything at once: a chain, a hop over spikes and a trap pad to leave alone.
+LEVELS[6] = level(6, "finale", 10.0, 14.0, 20.0, [
+    ball_at((0, 1.6, -3.5)),
+    ramp("Ramp", -4, 0.3, 14),
+    floor("Start", 0, 5),
+    pad("Pad1", (0, 0, 3.5)),
+    floor("Island", 8.5, 11.5),
+    pad("Pad2", (0, 0, 10), force=6.5, aim=(0, 0.2, 1)),
+    floor("Runway", 11.5, 34),
+    pad("Trap", (0, 0, 16), force=9, aim=(-1, 0.6, 0), magnet=False),
+    hazard("WallSpikes", (-3.2, 1, 16), (0.6, 2.5, 5)),
+    pad("Hop", (0, 0, 22), force=6, aim=(0, 1, 0.2), magnet=False),
+    hazard("Spikes", (0, 0.4, 24.5), (4, 0.8, 1.2)),
+    finish((0, 0, 31)),
+    pit(-10, 45),
+])
+
+only = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
+for n in only:
+    dump(A + "/scenes/level_%02d.json" % n, LEVELS[n])
+dump(A + "/build.json", {"scenes": ["scenes/menu.json"] + ["scenes/level_%02d.json" % i for i in sorted(LEVELS)]})
+print("ok")

@@ -1,0 +1,64 @@
+# Writes the level-piece templates (balls, pads, finish, pit, hazard, floors) and their materials.
+import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui import dump
+A = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+def visual(mesh, material):
+    return [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "materials": [material]}]
+
+# One ball per skin. Light, so a pad's force reads directly as launch speed (m/s).
+for n in range(1, 11):
+    dump(A + "/templates/ball_%d.json" % n, {"object": {
+        "name": "ball", "tag": "Player", "scale": [0.6, 0.6, 0.6],
+        "components": visual("sphere", "ball_skin_%d" % n) + [
+            {"type": "Rigidbody", "mass": 0.1, "drag": 0.02, "angularDrag": 0.05, "maxAngularVelocity": 60},
+            {"type": "SphereCollider", "radius": 0.5, "material": {"friction": 0.5, "bounciness": 0.15}},
+            {"type": "AudioSource", "clip": "tap", "playOnAwake": False, "volume": 0.8},
+            {"type": "ballScript"}, {"type": "ball_rotation"}],
+        # The ball's shadow: its own mesh flattened onto the ground by the planar-shadow material.
+        "children": [{"name": "Shadow", "components": visual("sphere", "planar_shadow") + [
+            {"type": "PlanarShadow2", "planeHeight": 0.01}]}]}})
+
+# A static block: floors, walls, ramps. Scale it in the scene.
+dump(A + "/templates/block.json", {"object": {"name": "block",
+    "components": visual("cube", "tile_stone") + [{"type": "BoxCollider"}]}})
+dump(A + "/templates/floor.json", {"object": {"name": "floor",
+    "components": visual("cube", "tile_grass") + [{"type": "BoxCollider", "material": {"friction": 0.7}}]}})
+dump(A + "/templates/ice.json", {"object": {"name": "ice",
+    "components": visual("cube", "tile_ice") + [{"type": "BoxCollider", "material": {"friction": 0.05}}]}})
+
+# Punch pad: a trigger volume on a flat plate; forwardPoint sets the launch direction.
+dump(A + "/templates/pad.json", {"object": {"name": "pad",
+    "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 0.8, 1.2], "center": [0, 0.1, 0]},
+                   {"type": "velocityPunch", "force": 8, "forwardPoint": "pad/forwardPoint"},
+                   {"type": "AudioSource", "clip": "thump", "playOnAwake": False}],
+    "children": [
+        {"name": "Plate", "position": [0, -0.29, 0], "scale": [1.4, 0.02, 1.4], "components": visual("cube", "pad")},
+        {"name": "Arrow", "position": [0, -0.275, 0.3], "scale": [0.3, 0.02, 0.5], "components": visual("cube", "pad_arrow")},
+        {"name": "forwardPoint", "position": [0, 1, 1]}]}})
+
+# The finish: touching it wins.
+dump(A + "/templates/finish_effect.json", {"object": {"name": "finish_effect", "components": [
+    {"type": "ParticleSystem", "playOnAwake": True, "burstCount": 60, "duration": 0.2, "looping": False,
+     "startLifetime": 1.2, "startSpeed": 5, "coneAngle": 70, "startSize": 0.18, "endSize": 0.05,
+     "startColor": [1, 0.85, 0.3, 1], "endColor": [1, 0.4, 0.7, 0], "gravityModifier": 0.8}]}})
+dump(A + "/templates/finish.json", {"object": {"name": "finish",
+    "components": visual("cube", "finish") + [{"type": "BoxCollider"},
+                  {"type": "finishScript", "templateEffectOnFinish": {"template": "finish_effect"}}],
+    "children": [{"name": "Flag", "position": [0, 3, 0], "scale": [0.08, 5, 0.08], "components": visual("cube", "wall")},
+                 {"name": "Banner", "position": [0, 4.6, 0.4], "scale": [0.05, 0.6, 0.8], "components": visual("cube", "finish")}]}})
+
+# Game over: the pit floor loses at the next frame; a hazard shows the boom picture first.
+# The pit is an unseen floor far below: a ball that falls off the course drops out of sight.
+dump(A + "/templates/pit.json", {"object": {"name": "pit",
+    "components": [{"type": "BoxCollider"}, {"type": "gameOver", "addYoba": False}]}})
+dump(A + "/templates/hazard.json", {"object": {"name": "hazard",
+    "components": visual("cube", "hazard") + [{"type": "BoxCollider"}, {"type": "gameOver", "addYoba": True}]}})
+
+# The ball maker with every skin.
+dump(A + "/templates/ball_maker.json", {"object": {"name": "BallMaker", "components": [
+    {"type": "ballMaterialSetter", "templateArray": [{"template": "ball_%d" % n} for n in range(1, 11)]}]}})
+
+for name, color in (("pad", [0.36, 0.62, 0.95, 1]), ("pad_arrow", [1, 1, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]), ("hazard", [0.95, 0.3, 0.35, 1])):
+    dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
+print("ok")
