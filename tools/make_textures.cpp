@@ -613,8 +613,8 @@ void drawSkins(Writer& out) {
             Rgba c = s.surface(norm3({d.x, d.y * 0.95f + d.z * 0.3f, d.z * 0.95f - d.y * 0.3f}));
             const float light = std::clamp(dot3(n, norm3({-0.4f, 0.6f, 0.7f})) * 0.5f + 0.5f, 0.f, 1.f);
             c = mixc(mixc(c, kInk, 0.35f), c, light * light + 0.2f);
-            const float spec = std::pow(std::max(0.f, dot3(n, norm3({-0.35f, 0.55f, 0.76f}))), 40.f);
-            return mixc(c, kWhite, spec * 0.8f);
+            const float shine = std::pow(std::max(0.f, dot3(n, norm3({-0.35f, 0.55f, 0.76f}))), 40.f);
+            return mixc(c, kWhite, shine * 0.8f);
         });
         out.save(icon, "ball_skin_" + std::to_string(id));
         ++id;

@@ -30,9 +30,9 @@ void main() {
     toEye *= inversesqrt(max(d2, 1e-8));
     float g = clamp(glossiness, 0.0, 1.0);
     float nh = max(dot(n, normalize(uToLight + toEye)), 0.0);
-    float spec = pow(nh, mix(8.0, 96.0, g)) * g * step(0.0, dot(n, uToLight));
+    float highlight = pow(nh, mix(8.0, 96.0, g)) * g * step(0.0, dot(n, uToLight));
     float edge = 1.0 - max(dot(n, toEye), 0.0);
-    vAdd = uLightColor * (spec * 0.6) + vec3(edge * edge * edge * rim * 0.5);
+    vAdd = uLightColor * (highlight * 0.6) + vec3(edge * edge * edge * rim * 0.5);
     float f = uFogDensity * uFogDensity * d2;
     vFog = min(f / (1.0 + f), 0.6);
     gl_Position = uViewProj * world;

@@ -37,22 +37,22 @@ std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std:
         error = "cannot be read";
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &bytes)) {
         error = std::string("not a usable WAV file: ") + SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, [](Uint8* p) { SDL_FreeWAV(p); });
-    if (bytes == 0 || spec.freq <= 0) {
+    if (bytes == 0 || wav.freq <= 0) {
         error = "holds no samples";
         return nullptr;
     }
 
     // Sample format and channels by SDL, at the file's own rate.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, AudioClip::kChannels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, AudioClip::kChannels, wav.freq) < 0) {
         error = std::string("cannot convert its format: ") + SDL_GetError();
         return nullptr;
     }
@@ -72,7 +72,7 @@ std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std:
     }
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    clip->samples = resample(reinterpret_cast<const float*>(buf.data()), frames, spec.freq);
+    clip->samples = resample(reinterpret_cast<const float*>(buf.data()), frames, wav.freq);
     return clip;
 }
 
