@@ -2,18 +2,13 @@
 // A label that shows a localized word and the level number ("Level 5").
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/localized_text.h"
 
-class level_LOCALIZE_TEXT : public tw::Component {
+class level_LOCALIZE_TEXT : public tw::LanguageFollower {
 public:
     std::string LocalizationKey;
 
-    void start() override;
-    void onDestroy() override;
+    void refresh() override;
 
     static void describe(tw::TypeBuilder<level_LOCALIZE_TEXT>& t);
-
-private:
-    void refresh();
-    int subscription_ = 0;
 };

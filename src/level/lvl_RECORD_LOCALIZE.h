@@ -2,20 +2,15 @@
 // The win screen's best-time label: a localized caption, a blank and the time.
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/localized_text.h"
 
-class lvl_RECORD_LOCALIZE : public tw::Component {
+class lvl_RECORD_LOCALIZE : public tw::LanguageFollower {
 public:
     std::string resalt;
     std::string LocalizationKey;
 
-    void start() override;
-    void onDestroy() override;
     void setResalt(std::string str);
+    void refresh() override;
 
     static void describe(tw::TypeBuilder<lvl_RECORD_LOCALIZE>& t);
-
-private:
-    void refresh();
-    int subscription_ = 0;
 };

@@ -6,25 +6,27 @@
 
 namespace tw {
 
+void LanguageFollower::start() {
+    refresh();
+    subscription_ = engine().localization().subscribe([this] { refresh(); });
+}
+
+void LanguageFollower::onDestroy() {
+    if (subscription_) engine().localization().unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
+Text* LanguageFollower::label() const { return getComponent<Text>(); }
+
 void LocalizedText::describe(TypeBuilder<LocalizedText>& t) {
     t.field("key", &LocalizedText::key).field("upperCase", &LocalizedText::upperCase);
 }
 TW_COMPONENT(LocalizedText);
 
-void LocalizedText::start() {
-    refresh();
-    subscription_ = engine().localization().subscribe([this] { refresh(); });
-}
-
-void LocalizedText::onDestroy() {
-    if (subscription_) engine().localization().unsubscribe(subscription_);
-    subscription_ = 0;
-}
-
 void LocalizedText::refresh() {
-    if (auto* label = getComponent<Text>()) {
+    if (Text* l = label()) {
         const std::string s = engine().localization().text(key);
-        label->setText(upperCase ? toUpperText(s) : s);
+        l->setText(upperCase ? toUpperText(s) : s);
     }
 }
 

@@ -1,27 +1,39 @@
 #pragma once
-// A label whose text is a localization key's text in the current language, re-captioned
-// whenever the language changes.
+// Labels that follow the display language: refreshed before their first frame and again on
+// every language change, until they are destroyed.
 #include <string>
 
 #include "platform/registry.h"
 
 namespace tw {
 
-class LocalizedText : public Component {
+class Text;
+
+class LanguageFollower : public Component {
+public:
+    void start() override;
+    void onDestroy() override;
+    // Writes this label's text for the current language.
+    virtual void refresh() = 0;
+
+protected:
+    // The label on this object (nullptr when it has none).
+    Text* label() const;
+
+private:
+    int subscription_ = 0;
+};
+
+// A label that shows one localization key's text.
+class LocalizedText : public LanguageFollower {
 public:
     std::string key;
     // Upper-cased with the current culture's rules.
     bool upperCase = false;
 
-    void start() override;
-    void onDestroy() override;
-    // Writes the key's text into the label on this object.
-    void refresh();
+    void refresh() override;
 
     static void describe(TypeBuilder<LocalizedText>& t);
-
-private:
-    int subscription_ = 0;
 };
 
 }  // namespace tw
