@@ -34,18 +34,20 @@ def star_counter():
     ])
 
 def progress():
-    def slider(name, color, size, value=1.0):
-        return node(name, rect((0,0),(1,1),(0,0),size),
-                    [{"type": "Slider", "value": value, "fillRect": LM + "/HUD/Play/Progress/" + name + "/Fill"}],
-                    [node("Fill", rect((0,0),(1,1),(0,0),(0,0),(0,0.5)), [image(color, "bar")])])
-    return node("Progress", rect((0.5,1),(0.5,1),(0,-40),(520,26),(0.5,1)),
+    bar = LM + "/HUD/Play/Progress/"
+    # The play bar empties as time runs; a star marks where gold and silver are lost.
+    def marker(name, color):
+        return node(name, rect((0,0),(1,1),(0,0),(0,0)),
+                    [{"type": "Slider", "value": 1.0, "handleRect": bar + name + "/Handle"}],
+                    [node("Handle", rect((1,0.5),(1,0.5),(0,0),(34,34)), [image(color, "star_full")])])
+    return node("Progress", rect((0.5,1),(0.5,1),(0,-44),(520,22),(0.5,1)),
                 [image((1,1,1,0.6), "bar"), {"type": "progressBarInplay",
-                    "playSlider": LM + "/HUD/Play/Progress/PlayBar",
-                    "goldSlider": LM + "/HUD/Play/Progress/GoldMarker",
-                    "silverSlider": LM + "/HUD/Play/Progress/SilverMarker"}],
-                [slider("PlayBar", BLUE, (0,0)),
-                 slider("SilverMarker", (0.78,0.8,0.86,0.9), (0,-14)),
-                 slider("GoldMarker", (1.0,0.8,0.2,0.9), (0,-18))])
+                    "playSlider": bar + "PlayBar", "goldSlider": bar + "GoldMarker", "silverSlider": bar + "SilverMarker"}],
+                [node("PlayBar", rect((0,0),(1,1),(0,0),(0,0)),
+                      [{"type": "Slider", "value": 1.0, "fillRect": bar + "PlayBar/Fill"}],
+                      [node("Fill", rect((0,0),(1,1),(0,0),(0,0),(0,0.5)), [image(BLUE, "bar")])]),
+                 marker("SilverMarker", (0.8,0.83,0.9,1)),
+                 marker("GoldMarker", GOLD)])
 
 play = node("Play", rect((0,0),(1,1),(0,0),(0,0)), [], [
     node("LevelNumber", rect((0,1),(0,1),(130,-30),(280,64),(0,1)), [text("", 40, INK, "MiddleLeft"), loc("level")]),
