@@ -30,8 +30,11 @@ bool readStartupScript(const RunOptions& o, std::vector<ScriptAction>& out) {
 }
 
 bool startGame(Engine& engine, const RunOptions& o) {
-    if (!o.logPath.empty() && !engine.log().openFile(o.logPath))
-        std::fprintf(stderr, "tapworks: cannot write the log file %s\n", o.logPath.c_str());
+    // A played game keeps its log beside the store; headless runs only when asked to.
+    std::string logPath = o.logPath;
+    if (logPath.empty() && !engine.config().headless) logPath = PreferencesStore::defaultDirectory() + "/tapworks.log";
+    if (!logPath.empty() && !engine.log().openFile(logPath))
+        std::fprintf(stderr, "tapworks: cannot write the log file %s\n", logPath.c_str());
     if (o.events) {
         engine.events().setSink([](const nlohmann::json& e) { std::cout << e.dump() << '\n' << std::flush; });
         engine.log().addListener([&engine](LogLevel level, std::string_view line) {

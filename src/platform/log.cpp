@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tw {
 
@@ -20,6 +21,9 @@ Log::~Log() {
 
 bool Log::openFile(const std::string& path) {
     if (file_) std::fclose(file_);
+    std::error_code ec;
+    const auto dir = std::filesystem::path(path).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     file_ = std::fopen(path.c_str(), "w");
     return file_ != nullptr;
 }
