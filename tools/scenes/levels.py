@@ -30,7 +30,14 @@ def ramp(name, z0, z1, angle, y_end=0.02, width=3.0):
 
 def pad(name, pos, force=8, aim=(0, 1, 1), magnet=True, rot=None):
     c = [{"type": "velocityPunch", "force": force, "isMagnit": magnet}]
-    return piece("pad", name, (pos[0], pos[1] + 0.3, pos[2]), None, rot, c, {"forwardPoint": {"position": list(aim)}})
+    # The arrow on the plate points where the pad throws.
+    yaw = math.degrees(math.atan2(aim[0], aim[2]))
+    ax, az = 0.3 * math.sin(math.radians(yaw)), 0.3 * math.cos(math.radians(yaw))
+    overrides = {"forwardPoint": {"position": list(aim)},
+                 "Arrow": {"position": [round(ax, 4), -0.275, round(az, 4)], "rotation": [0, round(yaw, 3), 0]}}
+    if not magnet:
+        overrides["Plate"] = {"components": [{"type": "MeshRenderer", "materials": ["pad_loose"]}]}
+    return piece("pad", name, (pos[0], pos[1] + 0.3, pos[2]), None, rot, c, overrides)
 
 def finish(pos):
     return piece("finish", "finish", (pos[0], pos[1] + 0.5, pos[2]), (2.2, 1, 2.2))

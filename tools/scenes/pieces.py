@@ -59,6 +59,6 @@ dump(A + "/templates/hazard.json", {"object": {"name": "hazard",
 dump(A + "/templates/ball_maker.json", {"object": {"name": "BallMaker", "components": [
     {"type": "ballMaterialSetter", "templateArray": [{"template": "ball_%d" % n} for n in range(1, 11)]}]}})
 
-for name, color in (("pad", [0.36, 0.62, 0.95, 1]), ("pad_arrow", [1, 1, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]), ("hazard", [0.95, 0.3, 0.35, 1])):
+for name, color in (("pad", [0.36, 0.62, 0.95, 1]), ("pad_loose", [0.62, 0.45, 0.95, 1]), ("pad_arrow", [1, 1, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]), ("hazard", [0.95, 0.3, 0.35, 1])):
     dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
 print("ok")
