@@ -40,7 +40,7 @@ def progress():
         return node(name, rect((0,0),(1,1),(0,0),(0,0)),
                     [{"type": "Slider", "value": 1.0, "handleRect": bar + name + "/Handle"}],
                     [node("Handle", rect((1,0.5),(1,0.5),(0,0),(34,34)), [image(color, "star_full")])])
-    return node("Progress", rect((0.5,1),(0.5,1),(0,-44),(520,22),(0.5,1)),
+    return node("Progress", rect((0.5,1),(0.5,1),(0,-128),(460,22),(0.5,1)),
                 [image((1,1,1,0.6), "bar"), {"type": "progressBarInplay",
                     "playSlider": bar + "PlayBar", "goldSlider": bar + "GoldMarker", "silverSlider": bar + "SilverMarker"}],
                 [node("PlayBar", rect((0,0),(1,1),(0,0),(0,0)),
