@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "platform/ui/ui.h"
 #include "test_support.h"
+#include "ui_test_support.h"
 
 using namespace tw;
 
@@ -37,16 +38,7 @@ struct Field : ::testing::Test {
     UiFieldLog* log = nullptr;
 
     UiSystem& ui() { return *e->module<UiSystem>(); }
-    SceneObject& box(SceneObject& parent, const std::string& name, Rect r) {
-        SceneObject& o = e->world().createObject(name, 0, &parent);
-        auto& rt = o.addComponent<RectTransform>();
-        rt.setAnchorMin({0, 0});
-        rt.setAnchorMax({0, 0});
-        rt.setPivot({0, 0});
-        rt.setAnchoredPosition(r.min());
-        rt.setSizeDelta(r.size());
-        return o;
-    }
+    SceneObject& box(SceneObject& parent, const std::string& name, Rect r) { return twtest::uiBox(*e, parent, name, r); }
     void SetUp() override {
         canvas = &e->world().createObject("UI", 0).addComponent<Canvas>();
         SceneObject& f = box(canvas->object(), "promo", {100, 100, 400, 60});

@@ -3,6 +3,7 @@
 
 #include "platform/ui/ui.h"
 #include "test_support.h"
+#include "ui_test_support.h"
 
 using namespace tw;
 
@@ -58,13 +59,7 @@ struct Pointer : ::testing::Test {
     }
     // A box anchored bottom left at `r` (pixels on the 1280 x 720 reference screen).
     SceneObject& box(SceneObject& parent, const std::string& name, Rect r, bool image = true) {
-        SceneObject& o = e->world().createObject(name, 0, &parent);
-        auto& rt = o.addComponent<RectTransform>();
-        rt.setAnchorMin({0, 0});
-        rt.setAnchorMax({0, 0});
-        rt.setPivot({0, 0});
-        rt.setAnchoredPosition(r.min());
-        rt.setSizeDelta(r.size());
+        SceneObject& o = twtest::uiBox(*e, parent, name, r);
         if (image) o.addComponent<Image>();
         return o;
     }

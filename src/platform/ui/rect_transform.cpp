@@ -90,42 +90,24 @@ Vec2 RectTransform::anchoredPosition() {
     return anchoredPosition_;
 }
 
-void RectTransform::setAnchoredPosition(Vec2 v) {
-    const Frame pf = parentFrame();
-    pull(pf);
-    anchoredPosition_ = v;
-    push(pf);
-}
-
 // Every setter first takes over a pending transform move, measured against the settings it
 // was made under, so the move survives the change.
-void RectTransform::setAnchorMin(Vec2 v) {
+void RectTransform::change(Vec2 RectTransform::*setting, Vec2 v) {
     const Frame pf = parentFrame();
     pull(pf);
-    anchorMin_ = v;
+    this->*setting = v;
     push(pf);
 }
 
-void RectTransform::setAnchorMax(Vec2 v) {
-    const Frame pf = parentFrame();
-    pull(pf);
-    anchorMax_ = v;
-    push(pf);
-}
+void RectTransform::setAnchoredPosition(Vec2 v) { change(&RectTransform::anchoredPosition_, v); }
 
-void RectTransform::setPivot(Vec2 v) {
-    const Frame pf = parentFrame();
-    pull(pf);
-    pivot_ = v;
-    push(pf);
-}
+void RectTransform::setAnchorMin(Vec2 v) { change(&RectTransform::anchorMin_, v); }
 
-void RectTransform::setSizeDelta(Vec2 v) {
-    const Frame pf = parentFrame();
-    pull(pf);
-    sizeDelta_ = v;
-    push(pf);
-}
+void RectTransform::setAnchorMax(Vec2 v) { change(&RectTransform::anchorMax_, v); }
+
+void RectTransform::setPivot(Vec2 v) { change(&RectTransform::pivot_, v); }
+
+void RectTransform::setSizeDelta(Vec2 v) { change(&RectTransform::sizeDelta_, v); }
 
 Vec2 RectTransform::offsetMin() {
     pull(parentFrame());

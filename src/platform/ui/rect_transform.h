@@ -71,6 +71,8 @@ private:
     // Takes over a move made through the transform since the last sync.
     void pull(const Frame& parent);
     void push(const Frame& parent);
+    // Sets one layout setting, keeping a move made through the transform meanwhile.
+    void change(Vec2 RectTransform::*setting, Vec2 v);
     bool drivenByCanvas() const;
 
     Vec2 anchorMin_{0.5f};
