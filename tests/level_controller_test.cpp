@@ -101,6 +101,7 @@ TEST_F(Level, WinScreenStoresAwardRecordAndShowsStars) {
     EXPECT_EQ(lm.tmpAwardRef->name(), "Stars2");
     EXPECT_EQ(lm.tmpAwardRef->parent(), w.at("Main Camera/HUD/Win/Panel/Awards"));
     EXPECT_EQ(w.at("Main Camera/HUD/Win/Panel/Record")->getComponent<Text>()->text(), "Best time: 1:15:5");
+    EXPECT_TRUE(w.at("Main Camera/HUD/Win")->getComponent<AudioSource>()->isPlaying());  // the jingle
     const auto wins = w.engine->events().ofType("win");
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0]["time"], 755);
@@ -115,6 +116,7 @@ TEST_F(Level, LossWithoutAndWithAReachedCheckpoint) {
     const Vec2 cpPos = cp->getComponent<RectTransform>()->anchoredPosition();
     lm.doLoose();
     EXPECT_EQ(screens(), "01001");
+    EXPECT_TRUE(w.at("Main Camera/HUD/Loose")->getComponent<AudioSource>()->isPlaying());
     EXPECT_TRUE(restart->activeSelf());
     EXPECT_FALSE(w.at("Main Camera/HUD/Overlay/RestartButton")->activeSelf());
     EXPECT_EQ(restart->getComponent<RectTransform>()->anchoredPosition(), restartPos);

@@ -73,7 +73,8 @@ pause = node("Pause", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
     caption_button("MenuButton", rect((0.5,1),(0.5,1),(0,-465),(420,70),(0.5,1)), "main_menu", GREY, [lm("goToMainMenu")]),
 ], (620, 580))], active=False)
 
-win = node("Win", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
+# The jingles play whenever their screen opens.
+win = node("Win", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "AudioSource", "clip": "win", "playOnAwake": True, "volume": 0.8}], [dim(), panel([
     node("Title", rect((0.5,1),(0.5,1),(0,-30),(600,70),(0.5,1)), ltext("level_complete", 50, INK)),
     node("LevelNumber", rect((0.5,1),(0.5,1),(0,-95),(400,44),(0.5,1)), [text("", 30, GREY)]),
     node("Awards", rect((0.5,1),(0.5,1),(0,-200),(420,120)), []),
@@ -97,7 +98,7 @@ win = node("Win", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
          "startColor": [1,0.8,0.3,1], "endColor": [0.9,0.4,0.7,0], "gravityModifier": 0.6}]),
 ], active=False)
 
-loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
+loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "AudioSource", "clip": "fail", "playOnAwake": True, "volume": 0.8}], [dim(), panel([
     node("Title", rect((0.5,1),(0.5,1),(0,-50),(600,80),(0.5,1)), ltext("level_failed", 42, INK)),
     node("Sad", rect((0.5,1),(0.5,1),(0,-150),(110,110),(0.5,1)), [image(GREY, "icon_ball_sad")]),
     caption_button("RestartButton", rect((0.5,0),(0.5,0),(0,130),(400,90),(0.5,0)), "try_again", ORANGE, [lm("restartLevel")], active=False),

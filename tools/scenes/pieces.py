@@ -30,8 +30,7 @@ dump(A + "/templates/ice.json", {"object": {"name": "ice",
 # Punch pad: a trigger volume on a flat plate; forwardPoint sets the launch direction.
 dump(A + "/templates/pad.json", {"object": {"name": "pad",
     "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 0.8, 1.2], "center": [0, 0.1, 0]},
-                   {"type": "velocityPunch", "force": 8, "forwardPoint": "pad/forwardPoint"},
-                   {"type": "AudioSource", "clip": "thump", "playOnAwake": False}],
+                   {"type": "velocityPunch", "force": 8, "forwardPoint": "pad/forwardPoint"}],
     "children": [
         {"name": "Plate", "position": [0, -0.29, 0], "scale": [1.4, 0.02, 1.4], "components": visual("cube", "pad")},
         {"name": "Arrow", "position": [0, -0.275, 0.3], "scale": [0.3, 0.02, 0.5], "components": visual("cube", "pad_arrow")},
