@@ -15,10 +15,11 @@ void finishScript::start() {
 }
 
 void finishScript::onCollisionEnter(const tw::Collision& collision) {
-    tw::SceneObject& other = collision.collider->object();
-    engine().log().info(other.tag());
+    tw::SceneObject* other = collision.gameObject.get();
+    if (!other) return;
+    engine().log().info(other->tag());
     levelManager* lm = lvlMngrReference.get();
-    if (!other.compareTag("Player") || !lm || lm->isLoose) return;
+    if (!other->compareTag("Player") || !lm || lm->isLoose) return;
     engine().events().emit("finish_touched", {{"finish", object().path()}});
     if (tw::SceneObject* fx = templateEffectOnFinish.get()) {
         tw::SceneObject& copy = engine().world().instantiate(*fx, transform().position(), tw::Quat(1.f, 0.f, 0.f, 0.f));

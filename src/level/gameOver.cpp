@@ -16,7 +16,8 @@ void gameOver::start() {
 }
 
 void gameOver::onCollisionEnter(const tw::Collision& collision) {
-    if (!collision.collider->object().compareTag("Player")) return;
+    tw::SceneObject* other = collision.gameObject.get();
+    if (!other || !other->compareTag("Player")) return;
     engine().events().emit("game_over_touched", {{"object", object().path()}});
     startRoutine(doGameOver(addYoba ? 1.f : 0.f));
 }
