@@ -19,13 +19,13 @@ for n in range(1, 11):
         "children": [{"name": "Shadow", "components": visual("sphere", "planar_shadow") + [
             {"type": "PlanarShadow2", "planeHeight": 0.01}]}]}})
 
-# A static block: floors, walls, ramps. Scale it in the scene.
+# A static block: floors, walls, ramps. Scale it in the scene; its tiles keep their size.
 dump(A + "/templates/block.json", {"object": {"name": "block",
-    "components": visual("cube", "tile_stone") + [{"type": "BoxCollider"}]}})
+    "components": visual("cube", "tile_stone") + [{"type": "BoxCollider"}, {"type": "scale_tile_map"}]}})
 dump(A + "/templates/floor.json", {"object": {"name": "floor",
-    "components": visual("cube", "tile_grass") + [{"type": "BoxCollider", "material": {"friction": 0.7}}]}})
+    "components": visual("cube", "tile_grass") + [{"type": "BoxCollider", "material": {"friction": 0.7}}, {"type": "scale_tile_map"}]}})
 dump(A + "/templates/ice.json", {"object": {"name": "ice",
-    "components": visual("cube", "tile_ice") + [{"type": "BoxCollider", "material": {"friction": 0.05}}]}})
+    "components": visual("cube", "tile_ice") + [{"type": "BoxCollider", "material": {"friction": 0.05}}, {"type": "scale_tile_map"}]}})
 
 # Punch pad: a trigger volume on a flat plate; forwardPoint sets the launch direction.
 dump(A + "/templates/pad.json", {"object": {"name": "pad",
