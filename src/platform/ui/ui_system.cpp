@@ -97,22 +97,25 @@ void UiSystem::removeCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return !h || h.get() == &canvas; });
 }
 
-std::vector<Canvas*> UiSystem::canvasesInOrder() const {
-    std::vector<std::pair<Canvas*, std::vector<std::size_t>>> list;
-    const std::vector<SceneObject*> roots = engine_.world().roots(INT_MIN);
+const std::vector<Canvas*>& UiSystem::canvasesInOrder() const {
+    // Reuses its buffer and sorts only when there is more than one canvas, so the usual
+    // frame (one canvas or none) allocates nothing.
+    ordered_.clear();
     for (const auto& h : canvases_) {
         Canvas* c = h.get();
-        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        list.emplace_back(c, hierarchyKey(c->object(), roots));
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) ordered_.push_back(c);
     }
+    if (ordered_.size() < 2) return ordered_;
+    std::vector<std::pair<Canvas*, std::vector<std::size_t>>> list;
+    const std::vector<SceneObject*> roots = engine_.world().roots(INT_MIN);
+    for (Canvas* c : ordered_) list.emplace_back(c, hierarchyKey(c->object(), roots));
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         if (a.first->sortingOrder() != b.first->sortingOrder()) return a.first->sortingOrder() < b.first->sortingOrder();
         return a.second < b.second;
     });
-    std::vector<Canvas*> out;
-    out.reserve(list.size());
-    for (auto& [c, key] : list) out.push_back(c);
-    return out;
+    ordered_.clear();
+    for (auto& [c, key] : list) ordered_.push_back(c);
+    return ordered_;
 }
 
 void UiSystem::layout() {

@@ -62,7 +62,7 @@ public:
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
     // Active root canvases, back to front.
-    std::vector<Canvas*> canvasesInOrder() const;
+    const std::vector<Canvas*>& canvasesInOrder() const;
 
     // Brings every rectangle under an active canvas in line with its settings.
     void layout();
@@ -109,6 +109,7 @@ private:
 
     Engine& engine_;
     std::vector<Handle<Canvas>> canvases_;
+    mutable std::vector<Canvas*> ordered_;  // canvasesInOrder's buffer
     PointerState pointer_;
     Handle<InputField> focused_;
     float dragThreshold_ = kDefaultDragThreshold;
