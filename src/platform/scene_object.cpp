@@ -48,6 +48,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
         transform_.setLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                                       ps.z != 0 ? scale.z / ps.z : scale.z));
     } else {
+        // The world pose changed with the parent: bump the version so physics sees the move.
         transform_.setLocalPosition(transform_.localPosition());
     }
     refreshActive();

@@ -64,8 +64,6 @@ public:
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
 
-    // Called by the transform on every change.
-    void onTransformChanged() {}
 
 private:
     friend class World;

@@ -13,10 +13,7 @@ const Transform* parentOf(const Transform& t) {
 }
 }  // namespace
 
-void Transform::changed() {
-    ++version_;
-    owner_.onTransformChanged();
-}
+void Transform::changed() { ++version_; }
 
 unsigned Transform::version() const {
     unsigned v = version_;
