@@ -182,6 +182,20 @@ TEST_F(Scenes, KeptObjectsSurviveLoadsAndAsyncLoadRunsNextFrame) {
     EXPECT_EQ(e->world().activeObjects().size(), 2u);
 }
 
+TEST_F(Scenes, AFailedLoadAfterTheOldSceneWasClearedFallsBackToTheMenu) {
+    e.dir.write("build.json", R"({"scenes": ["scenes/menu.json", "scenes/broken.json"]})");
+    e.dir.write("scenes/menu.json", R"({"objects": [{"name": "menu marker"}]})");
+    e.dir.write("scenes/broken.json", R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
+    e->scenes().readBuildList();
+    ASSERT_TRUE(e->scenes().loadScene(0));
+    e->scenes().unloadSceneAsync(0);  // what a level exit does before it loads the next scene
+    auto op = e->scenes().loadSceneAsync(1);
+    e.frames(1);
+    EXPECT_TRUE(op->failed);
+    EXPECT_EQ(e->scenes().activeSceneIndex(), 0);
+    EXPECT_NE(e->world().find("menu marker"), nullptr);
+}
+
 TEST(BuildList, BadBuildListNamesTheFileAndField) {
     twtest::TestEngine e;
     e.dir.write("build.json", R"({"scenes": "menu"})");

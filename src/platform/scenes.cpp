@@ -76,6 +76,11 @@ void SceneManager::processPending() {
     for (auto& p : now) {
         if (p.load) {
             p.op->failed = !loadScene(p.index);
+            // A level exit has already cleared the old scene: rather than an empty world, the menu.
+            if (p.op->failed && loaded_.empty() && p.index != 0) {
+                engine_.log().error("falling back to the menu (scene 0)");
+                loadScene(0);
+            }
         } else if (std::find(loaded_.begin(), loaded_.end(), p.index) != loaded_.end()) {
             unloadNow(p.index);
         }
