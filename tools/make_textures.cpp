@@ -463,27 +463,32 @@ void drawIcons(Writer& out) {
         // Stars are what the market takes, so the bag shows one.
         return cut(unite(bag, handle), sdPolygon(q, starPoints({64, 80}, 20, 9), 2.f));
     });
-    save("icon_skip", [](V2 q) {
+    auto skipGlyph = [](V2 q) {
         const std::vector<V2> a{{28, 30}, {70, 64}, {28, 98}};
         const std::vector<V2> b{{62, 30}, {100, 64}, {62, 98}};
         return unite(unite(sdPolygon(q, a, 5.f), sdPolygon(q, b, 5.f)), sdRoundRect(q, {104, 64}, {6, 32}, 5));
-    });
+    };
+    save("icon_skip", skipGlyph);
     auto camera = [](V2 q) {
         const std::vector<V2> lens{{82, 64}, {112, 44}, {112, 84}};
         return unite(sdRoundRect(q, {52, 64}, {36, 26}, 10), sdPolygon(q, lens, 4.f));
     };
     save("icon_video", camera);
-    {  // a finished round video button: lilac with the camera on it
+    // Finished round buttons with a white glyph: the video offer (lilac) and, once a video
+    // has been watched, the skip (green).
+    auto roundButton = [&](const char* name, auto glyph, auto rim, auto light, auto dark) {
         Picture p(128, 128);
         auto body = [](V2 q) { return sdCircle(q, {64, 61}, 56); };
         shadow(p, body, 5.f, 6.f, 0.25f);
-        p.paint([](V2 q) { return sdCircle(q, {64, 65}, 56); }, hex(0xA48FD8));
-        p.paint(body, [](V2 q) { return mixc(hex(0xDCCFFB), kLilac, (q.y - 5) / 112); });
-        const auto small = [&](V2 q) { return camera((q - V2{64, 62}) * (1 / 0.62f) + V2{64, 64}) * 0.62f; };
+        p.paint([](V2 q) { return sdCircle(q, {64, 65}, 56); }, rim);
+        p.paint(body, [&](V2 q) { return mixc(light, dark, (q.y - 5) / 112); });
+        const auto small = [&](V2 q) { return glyph((q - V2{64, 62}) * (1 / 0.62f) + V2{64, 64}) * 0.62f; };
         shadow(p, small, 2.f, 3.f, 0.3f);
         p.paint(small, kWhite);
-        out.save(p, "button_video");
-    }
+        out.save(p, name);
+    };
+    roundButton("button_video", camera, hex(0xA48FD8), hex(0xDCCFFB), kLilac);
+    roundButton("button_skip", skipGlyph, hex(0x3FA66A), hex(0xA8EBC0), kGreen);
     {
         Picture p(128, 128);
         icon(p, camera);
