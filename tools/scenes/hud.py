@@ -68,8 +68,9 @@ pause = node("Pause", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
     node("Title", rect((0.5,1),(0.5,1),(0,-40),(560,70),(0.5,1)), ltext("paused", 52, INK)),
     caption_button("ResumeButton", rect((0.5,1),(0.5,1),(0,-150),(420,88),(0.5,1)), "resume", GREEN, [lm("resumeGame")]),
     caption_button("RestartButton", rect((0.5,1),(0.5,1),(0,-255),(420,88),(0.5,1)), "restart", ORANGE, [lm("restartLevel")]),
-    button("SkipButton", rect((0.5,1),(0.5,1),(0,-360),(420,88),(0.5,1)), None, PINK, "button_video", [lm("trySkipLevel")],
-           children=[node("Label", rect((0,0),(1,1),(30,0),(-60,0)), ltext("skip_level", 30))]),
+    # Round like the in-play skip button, since both change to the same picture once unlocked.
+    button("SkipButton", rect((0.5,1),(0.5,1),(-150,-360),(88,88),(0.5,1)), None, WHITE, "button_video", [lm("trySkipLevel")]),
+    node("SkipLabel", rect((0.5,1),(0.5,1),(40,-360),(280,88),(0.5,1)), ltext("skip_level", 30, INK, "MiddleLeft")),
     caption_button("MenuButton", rect((0.5,1),(0.5,1),(0,-465),(420,70),(0.5,1)), "main_menu", GREY, [lm("goToMainMenu")]),
 ], (620, 580))], active=False)
 
