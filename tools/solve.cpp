@@ -82,13 +82,12 @@ int main(int argc, char** argv) {
         std::set<std::vector<double>> seen;
         for (const Candidate& c : frontier) {
             if (c.result.won) continue;
+            // The moments after the last tap at which a pad held the ball or had it inside.
             const int lastFrame = c.taps.empty() ? 0 : static_cast<int>(c.taps.back() * 30.0 + 0.5);
-            // Re-run to learn when pads are armed after the last tap.
-            LevelRunOptions o = opt;
-            o.armedFramesAfter = lastFrame + 1;
-            const LevelRunResult probe = runLevel(level, c.taps, o);
-            ++runs;
-            for (int f : tapFrames(probe.armedFrames)) {
+            std::vector<int> armed;
+            for (int f : c.result.armedFrames)
+                if (f > lastFrame + 1) armed.push_back(f);
+            for (int f : tapFrames(armed)) {
                 Candidate n{c.taps, {}};
                 n.taps.push_back(f / 30.0);
                 if (!seen.insert(n.taps).second) continue;

@@ -72,9 +72,7 @@ void levelManager::describe(tw::TypeBuilder<levelManager>& t) {
 TW_COMPONENT(levelManager);
 
 namespace {
-void setActive(const tw::Handle<tw::SceneObject>& h, bool on) {
-    if (tw::SceneObject* o = h.get()) o->setActive(on);
-}
+using tw::setActive;
 tw::Text* labelOf(const tw::Handle<tw::SceneObject>& h) {
     tw::SceneObject* o = h.get();
     return o ? o->getComponentInChildren<tw::Text>(true) : nullptr;

@@ -134,6 +134,12 @@ LevelRunResult runLevel(int level, const std::vector<double>& taps, const LevelR
     levelManager* lm = findLevelManager(engine);
     double nextCheck = o.checkEvery;
     std::size_t expectedAt = 0;
+    // Everything the run watches exists once the scene is built; look it up once, not per frame.
+    const tw::Handle<tw::SceneObject> ball(engine.world().find("ball_base"));
+    const tw::Handle<tw::SceneObject> finish(engine.world().find("finish"));
+    std::vector<tw::Handle<velocityPunch>> pads;
+    for (tw::SceneObject* root : engine.world().roots(level))
+        for (velocityPunch* pad : root->getComponentsInChildren<velocityPunch>(true)) pads.emplace_back(pad);
     const int frames = static_cast<int>(std::ceil(o.maxSeconds * 30.0));
     for (int f = 0; f < frames; ++f) {
         engine.input().beginFrame();
@@ -152,16 +158,13 @@ LevelRunResult runLevel(int level, const std::vector<double>& taps, const LevelR
             }
             nextCheck += o.checkEvery;
         }
-        tw::SceneObject* ball = engine.world().find("ball_base");
-        tw::SceneObject* finish = engine.world().find("finish");
         if (ball && finish)
             r.closestToFinish = std::min(r.closestToFinish, glm::length(ball->transform().position() - finish->transform().position()));
-        if (static_cast<int>(engine.time().frameCount()) > o.armedFramesAfter)
-            for (tw::SceneObject* obj : engine.world().activeObjects())
-                if (auto* pad = obj->getComponent<velocityPunch>(); pad && pad->readyPunch) {
-                    r.armedFrames.push_back(static_cast<int>(engine.time().frameCount()));
-                    break;
-                }
+        for (const auto& pad : pads)
+            if (pad && pad->readyPunch && pad->isActiveAndEnabled()) {
+                r.armedFrames.push_back(static_cast<int>(engine.time().frameCount()));
+                break;
+            }
         if (!lm) lm = findLevelManager(engine);
         if (lm && !lm->isPlay) {
             r.won = lm->isWin;

@@ -44,7 +44,6 @@ struct LevelRunOptions {
     double checkEvery = 2.0;              // seconds between world-state hashes
     const std::vector<std::pair<double, std::string>>* expectedChecks = nullptr;
     bool stopAtFirstMismatch = true;
-    int armedFramesAfter = 0;             // collect armed frames only after this frame
 };
 
 // Plays `level` from its start with a tap at each time and stops at the win screen, the

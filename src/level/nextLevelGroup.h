@@ -9,8 +9,8 @@ public:
     tw::Handle<tw::SceneObject> nextUI;
 
     void showNextUI() {
-        if (tw::SceneObject* n = nextUI.get()) n->setActive(true);
-        if (tw::SceneObject* c = currentUI.get()) c->setActive(false);
+        tw::setActive(nextUI, true);
+        tw::setActive(currentUI, false);
     }
 
     static void describe(tw::TypeBuilder<nextLevelGroup>& t) {

@@ -20,9 +20,7 @@ void UI_LOGIC::describe(tw::TypeBuilder<UI_LOGIC>& t) {
 TW_COMPONENT(UI_LOGIC);
 
 namespace {
-void setActive(const tw::Handle<tw::SceneObject>& h, bool on) {
-    if (tw::SceneObject* o = h.get()) o->setActive(on);
-}
+using tw::setActive;
 void hide(tw::SceneObject* o) {
     if (o) o->setActive(false);
 }

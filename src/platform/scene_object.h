@@ -121,6 +121,11 @@ std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const
     return out;
 }
 
+// Shows or hides a referenced object; an empty reference is passed over.
+inline void setActive(const Handle<SceneObject>& object, bool on) {
+    if (SceneObject* o = object.get()) o->setActive(on);
+}
+
 template <class T>
 T* Component::getComponent() const {
     return object_->getComponent<T>();

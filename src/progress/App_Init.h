@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "progress/keys.h"
 
 class App_Init : public tw::Component {
 public:
-    static inline const std::string playCountKey = "Play count";
-    static inline const std::string availableLevelKey = "Available level";
+    static inline const std::string& playCountKey = keys::playCount;
+    static inline const std::string& availableLevelKey = keys::availableLevel;
 
     tw::Handle<tw::SceneObject> mainMenuCanvas;
 
