@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "level/level_replay.h"
 #include "platform/engine.h"
+#include "replay/level_replay.h"
+#include "test_support.h"
 
 namespace {
 
@@ -50,19 +51,15 @@ TEST(LevelSolutions, EveryShippedLevelIsWonWithGoldByItsSolution) {
 }
 
 TEST(LevelSolutions, ADamagedSolutionFileIsReportedWithItsLine) {
-    const auto dir = std::filesystem::temp_directory_path() / "tapworks-solution-test";
-    std::filesystem::create_directories(dir);
-    const std::string file = (dir / "bad.txt").string();
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    std::fputs("# level 1\n# scene scenes/level_01.json 00\n# time 10\n1.0 tap\nsoon tap\n", f);
-    std::fclose(f);
+    // A fresh folder of its own: other builds run this suite at the same time.
+    const twtest::TempDir dir;
+    const std::string file = dir.write("bad.txt", "# level 1\n# scene scenes/level_01.json 00\n# time 10\n1.0 tap\nsoon tap\n");
     try {
         readSolution(file);
         FAIL() << "accepted a bad line";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("bad.txt:5"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

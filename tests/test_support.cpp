@@ -1,13 +1,16 @@
 #include "test_support.h"
 
-#include <random>
+#include <stdlib.h>
+
+#include <stdexcept>
 
 namespace twtest {
 
 TempDir::TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tapworks-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
+    // mkdtemp creates the folder itself, so two suites running at once never share one.
+    std::string pattern = (std::filesystem::temp_directory_path() / "tapworks-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder from " + pattern);
+    path_ = pattern;
 }
 
 TempDir::~TempDir() {
