@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "level/ad_links.h"
+#include "level/award_rules.h"
 #include "level/extraRewardScript.h"
 #include "level/lvl_RECORD_LOCALIZE.h"
 #include "level/progressBarInplay.h"
@@ -137,16 +138,15 @@ void levelManager::update() {
 
 // ---- screens, pause, resume ----
 
-void levelManager::setScreens(int play, int overlay, int end, int pause, int loose) {
-    // 1 on, 0 off, -1 untouched.
-    auto set = [](const tw::Handle<tw::SceneObject>& h, int v) {
-        if (v >= 0) setActive(h, v == 1);
+void levelManager::showScreens(const LevelScreens& screens) {
+    auto set = [](const tw::Handle<tw::SceneObject>& h, ScreenShown v) {
+        if (v != ScreenShown::keep) setActive(h, v == ScreenShown::show);
     };
-    set(playCanvas, play);
-    set(overLayCanvas, overlay);
-    set(lvlEndCanvas, end);
-    set(pauseCanvas, pause);
-    set(looseCanvas, loose);
+    set(playCanvas, screens.play);
+    set(overLayCanvas, screens.overlay);
+    set(lvlEndCanvas, screens.end);
+    set(pauseCanvas, screens.pause);
+    set(looseCanvas, screens.loose);
 }
 
 void levelManager::setListener(bool on) {
@@ -160,7 +160,7 @@ void levelManager::startMusicIfSilent() {
 
 void levelManager::pauseGame() {
     engine().time().setTimeScale(0.f);
-    setScreens(0, -1, 0, 1, 0);
+    showScreens(LevelScreens::paused);
     if (rewardVideoLink* video = rewardVideoLink::Instance(engine()))
         if (tw::AudioSource* music = video->musicSource()) music->pause();
     setListener(false);
@@ -171,7 +171,7 @@ void levelManager::resumeGame() {
     engine().time().setTimeScale(1.f);
     isLoose = false;
     isPlay = true;
-    setScreens(1, 1, 0, 0, 0);
+    showScreens(LevelScreens::playing);
     changeRestartBtnPosToPlay();
     setListener(true);
     if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(false);
@@ -290,7 +290,7 @@ void levelManager::endLavel() {
     doWin();
     if (tw::SceneObject* fx = finishKonfeti.get())
         if (auto* ps = fx->getComponentInChildren<tw::ParticleSystem>(true)) ps->play();
-    setScreens(0, 0, 1, 0, 0);
+    showScreens(LevelScreens::won);
     tw::Text* endNumber = labelOf(endLevelCanvasLvlNumber);
     if (endNumber && lvlNumberUI) endNumber->setText(lvlNumberUI->text());
     const std::string timeText = levelTimeText(iMinutes, iSeconds, iMSeconds);
@@ -309,24 +309,16 @@ void levelManager::endLavel() {
     auto& prefs = engine().prefs();
     const int t = levelTimeTenths();
     const std::string recordKey = keys::myRecordForLevel(levelNumber);
-    const int record = prefs.getInt(recordKey, -1);
-    lvl_RECORD_LOCALIZE* recordLabel = recordSriptRef.get();
-    if (record == -1) {
+    const RecordStep record = recordAfterWin(prefs.getInt(recordKey, -1), t);
+    if (record.isNew) {
         prefs.setInt(recordKey, t);
         prefs.save();
-        if (recordLabel) recordLabel->setResalt(timeText);
-    } else if (t < record) {
-        if (recordLabel) recordLabel->setResalt(timeText);
-        prefs.setInt(recordKey, t);
-        prefs.save();
-    } else if (recordLabel) {
-        recordLabel->setResalt(levelTimeText(record));
     }
+    if (lvl_RECORD_LOCALIZE* recordLabel = recordSriptRef.get())
+        recordLabel->setResalt(record.isNew ? timeText : levelTimeText(record.best));
 
-    const tw::Handle<tw::SceneObject>& stars = award == 1   ? starsTemplate_1
-                                               : award == 2 ? starsTemplate_2
-                                               : award == 3 ? starsTemplate_3
-                                                            : starsTemplate_0;
+    const tw::Handle<tw::SceneObject>* starTemplates[] = {&starsTemplate_0, &starsTemplate_1, &starsTemplate_2, &starsTemplate_3};
+    const tw::Handle<tw::SceneObject>& stars = *starTemplates[starDisplayFor(award)];
     if (stars && parentAwardCanvas) {
         tw::SceneObject& copy = engine().world().instantiate(*stars, parentAwardCanvas.get());
         copy.transform().setLocalPosition(stars->transform().localPosition());
@@ -353,7 +345,7 @@ void levelManager::doLoose() {
     }
     isWin = false;
     isLoose = true;
-    setScreens(0, -1, 0, 0, 1);
+    showScreens(LevelScreens::lost);
     setListener(false);
     engine().events().emit("loss", {{"level", levelNumber}, {"time", levelTimeTenths()}});
 }
@@ -365,20 +357,12 @@ int levelManager::getCurrentAward() const {
 }
 
 float levelManager::checkAwards() {
-    auto& prefs = engine().prefs();
-    const std::string key = keys::awardForLevel(levelNumber);
     const int t = levelTimeTenths();
-    const int g = goldAwards.getTotalTime(), s = silverAwards.getTotalTime(), b = bronzeAwards.getTotalTime();
-    if (t <= g && getCurrentAward() <= 3) prefs.setInt(key, 3);
-    if (t <= s && getCurrentAward() <= 2) prefs.setInt(key, 2);
-    if (t > b) {
-        if (getCurrentAward() <= 0) prefs.setInt(key, 0);
-    } else if (getCurrentAward() <= 1) {
-        prefs.setInt(key, 1);
-    }
-    if (t <= g) return 1.f;
-    if (t > b) return 0.f;
-    return 1.f - static_cast<float>(t - g) / static_cast<float>(b - g);
+    const int gold = goldAwards.getTotalTime(), bronze = bronzeAwards.getTotalTime();
+    const int stored = getCurrentAward();
+    const int award = awardAfterFinish(stored, t, gold, silverAwards.getTotalTime(), bronze);
+    if (award != stored) engine().prefs().setInt(keys::awardForLevel(levelNumber), award);
+    return timeQuality(t, gold, bronze);
 }
 
 void levelManager::getExtraReward() {
@@ -397,38 +381,17 @@ void levelManager::setExtraReward() {
 // ---- button layouts ----
 
 void levelManager::saveButtonsRectPos() {
-    if (auto* c = checkPointButton ? checkPointButton->getComponent<tw::RectTransform>() : nullptr) {
-        aMaxC = c->anchorMax();
-        aMinC = c->anchorMin();
-        aPivC = c->pivot();
-        aPosC = c->anchoredPosition();
-    }
-    if (auto* r = restartButton ? restartButton->getComponent<tw::RectTransform>() : nullptr) {
-        aMaxR = r->anchorMax();
-        aMinR = r->anchorMin();
-        aPivR = r->pivot();
-        aPosR = r->anchoredPosition();
-    }
+    saveLayout(checkPointButton, checkPointLayout);
+    saveLayout(restartButton, restartLayout);
 }
 
-namespace {
-void applyLayout(const tw::Handle<tw::SceneObject>& h, tw::Vec2 aMax, tw::Vec2 aMin, tw::Vec2 piv, tw::Vec2 pos) {
-    tw::SceneObject* o = h.get();
-    auto* r = o ? o->getComponent<tw::RectTransform>() : nullptr;
-    if (!r) return;
-    r->setAnchorMax(aMax);
-    r->setAnchorMin(aMin);
-    r->setPivot(piv);
-    r->setAnchoredPosition(pos);
-}
-}  // namespace
-
+// On a loss with a checkpoint the two buttons swap places; play puts them back.
 void levelManager::changeRestartBtnPosToLoose() {
-    applyLayout(checkPointButton, aMaxR, aMinR, aPivR, aPosR);
-    applyLayout(restartButton, aMaxC, aMinC, aPivC, aPosC);
+    restoreLayout(checkPointButton, restartLayout);
+    restoreLayout(restartButton, checkPointLayout);
 }
 
 void levelManager::changeRestartBtnPosToPlay() {
-    applyLayout(restartButton, aMaxR, aMinR, aPivR, aPosR);
-    applyLayout(checkPointButton, aMaxC, aMinC, aPivC, aPosC);
+    restoreLayout(restartButton, restartLayout);
+    restoreLayout(checkPointButton, checkPointLayout);
 }

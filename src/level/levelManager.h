@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "level/AwardsTime.h"
+#include "level/button_layout.h"
 #include "level/levelInterface.h"
+#include "level/level_screens.h"
 #include "platform/registry.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -61,7 +63,8 @@ public:
     tw::Sprite skipSpritePosible;
     int retryCount = 0;
     std::vector<tw::Handle<tw::SceneObject>> levelClients;
-    tw::Vec2 aMaxC{0.f}, aMinC{0.f}, aPivC{0.f}, aPosC{0.f}, aMaxR{0.f}, aMinR{0.f}, aPivR{0.f}, aPosR{0.f};
+    // The play layouts of the checkpoint and restart buttons, saved when the level is created.
+    ButtonLayout checkPointLayout, restartLayout;
     bool canSkipLevel = false;
 
     void awake() override;
@@ -101,7 +104,7 @@ private:
     float checkAwards();
     int getCurrentAward() const;
     void sceneExit(int buildIndex);
-    void setScreens(int play, int overlay, int end, int pause, int loose);
+    void showScreens(const LevelScreens& screens);
     void setListener(bool on);
     void startMusicIfSilent();
 };
