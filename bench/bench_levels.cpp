@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "level/level_replay.h"
 #include "platform/engine.h"
-#include "platform/script_player.h"
+#include "replay/level_replay.h"
 
 namespace {
 
@@ -22,27 +21,14 @@ void BM_Level(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = std::make_unique<tw::Engine>();
-        engine->log().setStderrLevel(tw::LogLevel::Error);
-        engine->scenes().readBuildList();
-        engine->scenes().loadScene(level);
-        std::vector<tw::ScriptAction> actions;
-        for (double t : taps) {
-            tw::ScriptAction a;
-            a.time = t;
-            actions.push_back(a);
-        }
-        tw::ScriptPlayer player(*engine, actions);
+        auto play = std::make_unique<LevelPlay>(LevelPlay::Options{});
+        play->start(level, taps);
         state.ResumeTiming();
         // Ten seconds of play: the whole level and the win screen after it.
-        for (int f = 0; f < 300; ++f) {
-            engine->input().beginFrame();
-            player.feed();
-            engine->frame();
-        }
+        for (int f = 0; f < 300; ++f) play->step();
         frames += 300;
         state.PauseTiming();
-        engine.reset();
+        play.reset();
         state.ResumeTiming();
     }
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);

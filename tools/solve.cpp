@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "level/level_replay.h"
+#include "replay/level_replay.h"
 #include "platform/engine.h"
 
 namespace {
@@ -28,19 +28,19 @@ bool better(const Candidate& a, const Candidate& b) {
     return a.result.closestToFinish < b.result.closestToFinish;
 }
 
-// Tap moments worth trying after the last tap: the first frames in which a pad is armed,
-// then a spread of later ones (a held ball snaps to the pad's centre after a second).
-std::vector<int> tapFrames(const std::vector<int>& armed) {
+// Tap moments worth trying after the last tap: the first frames of each run in which a tap
+// would act, then a spread of later ones (a held ball snaps to a pad's centre after a second).
+std::vector<int> tapFrames(const std::vector<int>& useful) {
     std::vector<int> out;
-    for (std::size_t i = 0; i < armed.size(); ++i) {
-        const bool runStart = i == 0 || armed[i] != armed[i - 1] + 1;
+    for (std::size_t i = 0; i < useful.size(); ++i) {
+        const bool runStart = i == 0 || useful[i] != useful[i - 1] + 1;
         if (runStart) {
-            for (int k = 0; k < 4 && i + static_cast<std::size_t>(k) < armed.size(); ++k)
-                out.push_back(armed[i + static_cast<std::size_t>(k)] + 1);
+            for (int k = 0; k < 4 && i + static_cast<std::size_t>(k) < useful.size(); ++k)
+                out.push_back(useful[i + static_cast<std::size_t>(k)] + 1);
             for (int step : {8, 16, 32})
-                if (i + static_cast<std::size_t>(step) < armed.size() &&
-                    armed[i + static_cast<std::size_t>(step)] == armed[i] + step)
-                    out.push_back(armed[i + static_cast<std::size_t>(step)] + 1);
+                if (i + static_cast<std::size_t>(step) < useful.size() &&
+                    useful[i + static_cast<std::size_t>(step)] == useful[i] + step)
+                    out.push_back(useful[i + static_cast<std::size_t>(step)] + 1);
         }
     }
     std::sort(out.begin(), out.end());
@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
         std::set<std::vector<double>> seen;
         for (const Candidate& c : frontier) {
             if (c.result.won) continue;
-            // The moments after the last tap at which a pad held the ball or had it inside.
+            // The moments after the last tap at which some piece said a tap would act.
             const int lastFrame = c.taps.empty() ? 0 : static_cast<int>(c.taps.back() * 30.0 + 0.5);
-            std::vector<int> armed;
-            for (int f : c.result.armedFrames)
-                if (f > lastFrame + 1) armed.push_back(f);
-            for (int f : tapFrames(armed)) {
+            std::vector<int> useful;
+            for (int f : c.result.tapUsefulFrames)
+                if (f > lastFrame + 1) useful.push_back(f);
+            for (int f : tapFrames(useful)) {
                 Candidate n{c.taps, {}};
                 n.taps.push_back(f / 30.0);
                 if (!seen.insert(n.taps).second) continue;

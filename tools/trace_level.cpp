@@ -1,14 +1,13 @@
 // trace_level: plays a level headless with taps at the given times and prints the ball's
-// position and the level's events, for tuning levels.
+// position, the level's events and the stretches in which a tap would act, for tuning levels.
 //
 //   trace_level LEVEL [SECONDS] [TAP_TIME ...]
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "level/levelManager.h"
 #include "platform/engine.h"
-#include "platform/script_player.h"
+#include "replay/level_replay.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -17,33 +16,31 @@ int main(int argc, char** argv) {
     }
     const int level = std::atoi(argv[1]);
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
-    std::vector<tw::ScriptAction> taps;
-    for (int i = 3; i < argc; ++i) {
-        tw::ScriptAction a;
-        a.time = std::atof(argv[i]);
-        taps.push_back(a);
-    }
-    tw::Engine engine;
-    engine.log().setStderrLevel(tw::LogLevel::Warning);
-    engine.events().setSink([](const nlohmann::json& e) {
+    std::vector<double> taps;
+    for (int i = 3; i < argc; ++i) taps.push_back(std::atof(argv[i]));
+    LevelPlay::Options o;
+    o.stderrLevel = tw::LogLevel::Warning;
+    o.events = [](const nlohmann::json& e) {
         const std::string type = e.value("event", "");
         if (type != "log" && type != "resume") std::printf("  %s\n", e.dump().c_str());
-    });
-    engine.scenes().readBuildList();
-    engine.localization().readTables("Localization");
-    if (!engine.scenes().loadScene(level)) return 1;
-    tw::ScriptPlayer player(engine, taps);
+    };
+    LevelPlay play(o);
+    if (!play.start(level, taps)) return 1;
+    tw::Engine& engine = play.engine();
+    bool useful = false;
     while (engine.time().unscaledTime() < seconds) {
-        engine.input().beginFrame();
-        player.feed();
-        engine.frame();
+        play.step();
+        const double now = engine.time().unscaledTime();
+        if (play.tapUseful() != useful) {
+            useful = !useful;
+            std::printf("%6.2f  %s\n", now, useful ? "a tap would act from here" : "a tap would do nothing from here");
+        }
         if (engine.time().frameCount() % 6 == 0)
             if (tw::SceneObject* b = engine.world().find("ball_base")) {
                 const tw::Vec3 p = b->transform().position();
-                std::printf("%6.2f  ball %7.2f %7.2f %7.2f\n", engine.time().unscaledTime(), p.x, p.y, p.z);
+                std::printf("%6.2f  ball %7.2f %7.2f %7.2f\n", now, p.x, p.y, p.z);
             }
-        levelManager* lm = findLevelManager(engine);
-        if (lm && !lm->isPlay) break;
+        if (play.decided()) break;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // A punch pad: catches the ball in its trigger volume, holds it on its centre, and fires it
 // towards `forwardPoint` on the next tap; half a second later it looks for the ball again.
 #include "level/levelInterface.h"
+#include "level/tapReactive.h"
 #include "platform/registry.h"
 
 class levelManager;
@@ -10,7 +11,7 @@ class Collider;
 class Rigidbody;
 }  // namespace tw
 
-class velocityPunch : public tw::Component, public levelInterface {
+class velocityPunch : public tw::Component, public levelInterface, public tapReactive {
 public:
     float force = 10.f;
     bool readyPunch = false;
@@ -31,6 +32,8 @@ public:
     tw::Routine resetPunch(float time);
     void retryHandle() override;
     void goToCheckPointHandle() override;
+    // A tap fires the pad while it holds the ball or has it inside.
+    bool isTapUseful() const override { return readyPunch; }
 
     static void describe(tw::TypeBuilder<velocityPunch>& t);
 };

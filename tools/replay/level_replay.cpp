@@ -1,4 +1,4 @@
-#include "level/level_replay.h"
+#include "replay/level_replay.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "level/levelManager.h"
-#include "mechanisms/velocityPunch.h"
+#include "level/tapReactive.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/script_player.h"
@@ -115,36 +115,70 @@ void writeSolution(const std::string& path, const LevelSolution& s) {
     for (double t : s.taps) out << num(t) << " tap\n";
 }
 
-LevelRunResult runLevel(int level, const std::vector<double>& taps, const LevelRunOptions& o) {
+LevelPlay::LevelPlay(const Options& o) {
     tw::EngineConfig c;
     c.assetDirectory = o.assetDir;
-    tw::Engine engine(c);
-    engine.log().setStderrLevel(tw::LogLevel::Error);
-    LevelRunResult r;
-    engine.scenes().readBuildList();
-    engine.localization().readTables("Localization");
-    if (!engine.scenes().loadScene(level)) return r;
+    engine_ = std::make_unique<tw::Engine>(c);
+    engine_->log().setStderrLevel(o.stderrLevel);
+    if (o.events) engine_->events().setSink(o.events);
+}
+
+LevelPlay::~LevelPlay() = default;
+
+bool LevelPlay::start(int level, const std::vector<double>& taps) {
+    engine_->scenes().readBuildList();
+    engine_->localization().readTables("Localization");
+    if (!engine_->scenes().loadScene(level)) return false;
     std::vector<tw::ScriptAction> actions;
     for (double t : taps) {
         tw::ScriptAction a;
         a.time = t;
         actions.push_back(a);
     }
-    tw::ScriptPlayer player(engine, std::move(actions));
-    levelManager* lm = findLevelManager(engine);
+    player_ = std::make_unique<tw::ScriptPlayer>(*engine_, std::move(actions));
+    // The pieces exist once the scene is built; look them up once, not per frame.
+    pieces_.clear();
+    for (tw::SceneObject* root : engine_->world().roots(level))
+        for (tw::Component* c : root->getComponentsInChildren<tw::Component>(true))
+            if (const auto* r = dynamic_cast<const tapReactive*>(c)) pieces_.push_back({tw::Handle<tw::Component>(c), r});
+    controller_ = tw::Handle<levelManager>(findLevelManager(*engine_));
+    return true;
+}
+
+void LevelPlay::step() {
+    engine_->input().beginFrame();
+    if (player_) player_->feed();
+    engine_->frame();
+}
+
+levelManager* LevelPlay::controller() {
+    if (!controller_) controller_ = tw::Handle<levelManager>(findLevelManager(*engine_));
+    return controller_.get();
+}
+
+bool LevelPlay::decided() {
+    levelManager* lm = controller();
+    return lm && !lm->isPlay;
+}
+
+bool LevelPlay::tapUseful() const {
+    for (const Piece& p : pieces_)
+        if (tw::Component* c = p.component.get(); c && c->isActiveAndEnabled() && p.reactive->isTapUseful()) return true;
+    return false;
+}
+
+LevelRunResult runLevel(int level, const std::vector<double>& taps, const LevelRunOptions& o) {
+    LevelPlay play({o.assetDir, tw::LogLevel::Error, {}});
+    LevelRunResult r;
+    if (!play.start(level, taps)) return r;
+    tw::Engine& engine = play.engine();
     double nextCheck = o.checkEvery;
     std::size_t expectedAt = 0;
-    // Everything the run watches exists once the scene is built; look it up once, not per frame.
     const tw::Handle<tw::SceneObject> ball(engine.world().find("ball_base"));
     const tw::Handle<tw::SceneObject> finish(engine.world().find("finish"));
-    std::vector<tw::Handle<velocityPunch>> pads;
-    for (tw::SceneObject* root : engine.world().roots(level))
-        for (velocityPunch* pad : root->getComponentsInChildren<velocityPunch>(true)) pads.emplace_back(pad);
     const int frames = static_cast<int>(std::ceil(o.maxSeconds * 30.0));
     for (int f = 0; f < frames; ++f) {
-        engine.input().beginFrame();
-        player.feed();
-        engine.frame();
+        play.step();
         const double now = engine.time().unscaledTime();
         if (now + 1e-9 >= nextCheck) {
             const std::string h = worldStateHash(engine);
@@ -160,13 +194,9 @@ LevelRunResult runLevel(int level, const std::vector<double>& taps, const LevelR
         }
         if (ball && finish)
             r.closestToFinish = std::min(r.closestToFinish, glm::length(ball->transform().position() - finish->transform().position()));
-        for (const auto& pad : pads)
-            if (pad && pad->readyPunch && pad->isActiveAndEnabled()) {
-                r.armedFrames.push_back(static_cast<int>(engine.time().frameCount()));
-                break;
-            }
-        if (!lm) lm = findLevelManager(engine);
-        if (lm && !lm->isPlay) {
+        if (play.tapUseful()) r.tapUsefulFrames.push_back(static_cast<int>(engine.time().frameCount()));
+        if (play.decided()) {
+            levelManager* lm = play.controller();
             r.won = lm->isWin;
             r.lost = lm->isLoose;
             if (r.won) r.timeTenths = lm->levelTimeTenths();

@@ -1,14 +1,25 @@
 #pragma once
 // Replays a tap schedule on one level, headless and in-process, and reads the outcome back
-// from the store. The solver writes schedules with it; the replay test checks them.
+// from the store. The solver, the level trace, the level benchmark and the replay test all
+// play levels through it. It knows the level controller and `tapReactive`, never a
+// mechanism by name: a new tap-driven piece needs nothing here.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/events.h"
+#include "platform/handle.h"
+#include "platform/log.h"
+
 namespace tw {
+class Component;
 class Engine;
-}
+class ScriptPlayer;
+}  // namespace tw
+class levelManager;
+class tapReactive;
 
 // A recorded schedule: taps in the runner's script format plus what the run must give.
 struct LevelSolution {
@@ -34,7 +45,7 @@ struct LevelRunResult {
     double endTime = 0.0;  // game time when the run stopped
     float closestToFinish = 1e9f;  // nearest the ball came to the "finish" object
     std::vector<std::pair<double, std::string>> checks;
-    std::vector<int> armedFrames;  // frames in which some pad held the ball or had it inside
+    std::vector<int> tapUsefulFrames;  // frames in which some piece said a tap would act
     std::string firstMismatch;     // "at 4s: expected …, got …" when a check differs
 };
 
@@ -44,6 +55,42 @@ struct LevelRunOptions {
     double checkEvery = 2.0;              // seconds between world-state hashes
     const std::vector<std::pair<double, std::string>>* expectedChecks = nullptr;
     bool stopAtFirstMismatch = true;
+};
+
+// One level played headless at fixed frames, with taps at given times of game time.
+class LevelPlay {
+public:
+    struct Options {
+        std::string assetDir;  // empty: the shipped assets
+        tw::LogLevel stderrLevel = tw::LogLevel::Error;
+        // Gets every event from the very first frame (scene loaded included).
+        std::function<void(const nlohmann::json&)> events;
+    };
+    explicit LevelPlay(const Options& options);
+    ~LevelPlay();
+    LevelPlay(const LevelPlay&) = delete;
+    LevelPlay& operator=(const LevelPlay&) = delete;
+
+    // Loads `level` with a tap at each time; false when the scene does not load.
+    bool start(int level, const std::vector<double>& taps);
+    // Plays one frame: input, the due taps, the engine frame.
+    void step();
+    // The win or the loss screen is up (the controller stopped the clock).
+    bool decided();
+    // Some active tap-driven piece of the level says a tap now would act.
+    bool tapUseful() const;
+    levelManager* controller();
+    tw::Engine& engine() { return *engine_; }
+
+private:
+    struct Piece {
+        tw::Handle<tw::Component> component;
+        const tapReactive* reactive;
+    };
+    std::unique_ptr<tw::Engine> engine_;
+    std::unique_ptr<tw::ScriptPlayer> player_;
+    std::vector<Piece> pieces_;
+    tw::Handle<levelManager> controller_;
 };
 
 // Plays `level` from its start with a tap at each time and stops at the win screen, the
