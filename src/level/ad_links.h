@@ -1,6 +1,6 @@
 #pragma once
-// The advertising controllers the level talks to. They are built by the advertising
-// subsystem; until one is present in a scene, every call through these is passed over.
+// The advertising controllers as the level sees them (built in src/ads/). Where a scene
+// carries none (a level started on its own), every call through these is passed over.
 namespace tw {
 class AudioSource;
 class Engine;
@@ -16,6 +16,9 @@ public:
     virtual void showAd() = 0;
     // The game's music source, if any.
     virtual tw::AudioSource* musicSource() = 0;
+    // Pauses the music (the pause screen) / goes on from where it paused; never restarts it.
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
 
     // The controller's one instance, or nullptr.
     static rewardVideoLink* Instance(tw::Engine& engine);

@@ -68,10 +68,16 @@ app = {"name": UI, "components": [
     {"type": "App_Init", "mainMenuCanvas": C + "MainMenu"},
     {"type": "Example", "app_init_obj": UI, "mainMenuRef": C + "MainMenu"}]}
 
+# The rewarded-video controller carries the music; it claims itself on the first menu load
+# and lives on through every scene, and later menu loads' copies remove themselves.
+video = {"name": "VideoReward", "tag": "videoReward", "components": [
+    {"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": False, "volume": 0.55},
+    {"type": "singletonRewardVideoObj"}]}
+
 scene = {"name": "menu", "objects": [
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -8], "rotation": [10, 0, 0],
      "components": [{"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.72,0.84,0.98,1]}, {"type": "AudioListener"}]},
     {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
-    app, canvas]}
+    app, video, canvas]}
 dump(A + "/scenes/menu.json", scene)
 print("ok")

@@ -1,0 +1,44 @@
+#pragma once
+// The persistent rewarded-video controller: one object from the menu on (tag "videoReward",
+// kept across scene loads) that carries the game's only music source, requests a video on
+// every level load and hands a watched video's reward to the level that asked for it.
+//
+// Music API (menu toggle, level pause/resume):
+//   musicOnOff()   flips GM::playMusic and mutes or unmutes; the track keeps playing
+//   pauseMusic()   pauses the track where it is
+//   resumeMusic()  goes on from the pause; never restarts, never starts a track not yet due
+//   musicSource()  the AudioSource itself (nullptr if the object has none)
+#include "level/ad_links.h"
+#include "platform/registry.h"
+
+namespace tw {
+class AudioSource;
+}
+
+class singletonRewardVideoObj : public tw::Component, public rewardVideoLink {
+public:
+    // The object carrying the current level's levelManager ("Main Camera"), renewed by setRefs.
+    tw::Handle<tw::SceneObject> levelManagerRef;
+    // Set in the scene; this class never reads it.
+    tw::Handle<tw::SceneObject> debugText;
+
+    // The one live instance in `engine`, or nullptr.
+    static singletonRewardVideoObj* Instance(tw::Engine& engine);
+
+    void awake() override;
+    void start() override;
+
+    void setRefs() override;
+    void showAd() override;
+    void musicOnOff();
+    tw::AudioSource* musicSource() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+
+    static void describe(tw::TypeBuilder<singletonRewardVideoObj>& t);
+
+private:
+    tw::Routine playOrNotPlay(float time);
+    // Starts the track unless it is already running (playing or paused).
+    void startTrackOnce(tw::AudioSource& music);
+};
