@@ -64,6 +64,7 @@ void Engine::frame() {
 
     for (int i = 0; i < steps; ++i) {
         time_.setInPhysics(true);
+        time_.beginPhysicsStep();
         world_.callFixedUpdates();
         for (auto& m : modules_) m->physicsStep(Time::kFixedDeltaTime);
         time_.setInPhysics(false);

@@ -25,10 +25,15 @@ public:
     double frameLength() const { return 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : 30); }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inPhysicsStep() const { return inPhysics_; }
+    // Scaled game time at which this frame began (the previous frame's time()).
+    double frameStartTime() const { return time_ - deltaTime_; }
+    // Scaled game time at the end of the physics step being run (or the last one run).
+    double fixedTime() const { return fixedTime_; }
 
     // Engine side: begins a frame and returns how many physics steps are due.
     int beginFrame();
     void setInPhysics(bool on) { inPhysics_ = on; }
+    void beginPhysicsStep();
 
 private:
     float deltaTime_ = 0.f;
@@ -36,6 +41,11 @@ private:
     double time_ = 0.0;
     double unscaledTime_ = 0.0;
     double accumulator_ = 0.0;
+    double fixedTime_ = 0.0;
+    int stepsDue_ = 0, stepsRun_ = 0;
+    // The step as the accumulator counts it: exactly 0.02, so steps that fit frames exactly
+    // (50 frames a second) end exactly on them.
+    static constexpr double kStepSeconds = 0.02;
     float timeScale_ = 1.f;
     int targetFrameRate_ = 30;
     std::uint64_t frameCount_ = 0;

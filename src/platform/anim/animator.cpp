@@ -160,10 +160,17 @@ void Animator::playState(const std::string& state, int layer, std::optional<floa
         const AnimatorState& st = c->layers[li].states[static_cast<std::size_t>(s)];
         const float len = st.clip >= 0 ? c->clips[static_cast<std::size_t>(st.clip)].length : 0.f;
         ls.time = normalizedTime ? std::max(0.f, *normalizedTime) * len : 0.f;
+        stateEntered(static_cast<int>(li));
         return;
     }
     engine().log().warning(where(*this) + ": play: no state '" + state + "'" +
                            (layer >= 0 ? " in layer " + std::to_string(layer) : ""));
+}
+
+void Animator::stateEntered(int layer) {
+    Events& ev = engine().events();
+    if (!ev.active()) return;  // nobody listens: no event object is built
+    ev.emit("anim_state", {{"object", object().path()}, {"layer", layer}, {"state", currentState(layer)}});
 }
 
 int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
@@ -223,6 +230,7 @@ void Animator::evaluate(float dt) {
                     params_[static_cast<std::size_t>(cond.parameter)] = 0;
             ls.state = fired->to;
             ls.time = 0.f;
+            stateEntered(static_cast<int>(li));
         }
 
         const AnimatorState& st = layer.states[static_cast<std::size_t>(ls.state)];

@@ -107,6 +107,8 @@ private:
     void bind(Target& target, const AnimationTrack& track);
     void apply(int clip, float clipTime);
     void warnOnce(Target& target, const std::string& what);
+    // Tells --events that a layer entered a new state ("anim_state").
+    void stateEntered(int layer);
 
     const AnimatorController* initialised_ = nullptr;
     std::vector<LayerState> layers_;

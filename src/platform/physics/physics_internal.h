@@ -100,6 +100,12 @@ struct BodyRec {
     btTransform lastWritten = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports
     btVector3 preAngular{0, 0, 0};
+    // A kinematic body glides from its last target to its object's new pose over the game
+    // time of the frame after the move, so each step pushes with the part's real speed.
+    btTransform glideFrom = btTransform::getIdentity();
+    btTransform glideTo = btTransform::getIdentity();
+    double glideStart = 0.0, glideEnd = 0.0;
+    bool gliding = false;
 };
 
 }  // namespace tw::physics

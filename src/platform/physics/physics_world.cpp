@@ -337,6 +337,8 @@ struct PhysicsWorld::Impl {
                 body.setCenterOfMassTransform(pose);
         }
         b.seenVersion = version;
+        b.glideTo = body.getWorldTransform();
+        b.gliding = false;
         body.updateInertiaTensor();
         if (fresh && !kinematic) {
             body.setLinearVelocity(toBt(rb.pendingVelocity));
@@ -381,23 +383,34 @@ struct PhysicsWorld::Impl {
             const SceneObject& bo = b.rigidbody->object();
             const unsigned v = bo.transform().version();
             if (v != b.seenVersion) {
-                b.seenVersion = v;
                 if (absScale(bo) != b.seenScale) {
+                    b.seenVersion = v;
                     for (ColliderRec* s : b.solids) markDirty(*s);
                     b.dirty = true;
                     structureDirty = true;
                     continue;
                 }
                 const btTransform pose = objectPose(bo);
-                // A kinematic body keeps last step's pose as its start: the step turns the
-                // difference into its velocity. A dynamic one jumps, keeping its velocity.
-                if (b.kinematic)
-                    b.body->setWorldTransform(pose);
-                else
+                if (b.kinematic) {
+                    // Queries see the part where its object is; the step then glides there.
+                    // Bullet keeps last step's pose as the start and turns the difference
+                    // into the velocity the part pushes with.
+                    if (forStep) {
+                        startGlide(b, pose);
+                        b.seenVersion = v;
+                    } else {
+                        b.body->setWorldTransform(pose);
+                        world.updateSingleAabb(b.body.get());
+                    }
+                } else {
+                    // A dynamic body jumps, keeping its velocity.
+                    b.seenVersion = v;
                     b.body->setCenterOfMassTransform(pose);
-                b.lastWritten = pose;
-                if (!forStep) world.updateSingleAabb(b.body.get());
+                    b.lastWritten = pose;
+                    if (!forStep) world.updateSingleAabb(b.body.get());
+                }
             }
+            if (forStep && b.gliding) b.body->setWorldTransform(advanceGlide(b));
             if (!b.compoundShape) continue;
             for (std::size_t i = 0; i < b.solids.size(); ++i) {
                 ColliderRec& s = *b.solids[i];
@@ -413,6 +426,36 @@ struct PhysicsWorld::Impl {
             }
         }
         flush();
+    }
+
+    // A move made by code in one frame is spread over the next frame's length of game time
+    // (a move made between steps, over the rest of the frame), piece by piece, so a part
+    // moved once a frame pushes evenly however the steps fall into frames.
+    void startGlide(BodyRec& b, const btTransform& to) {
+        const Time& t = engine.time();
+        const double stepStart = t.fixedTime() - Time::kFixedDeltaTime;
+        const double start = std::max(t.frameStartTime(), stepStart);
+        b.glideFrom = b.gliding ? glideAt(b, start) : b.glideTo;
+        b.glideTo = to;
+        b.glideStart = start;
+        b.glideEnd = t.time();
+        b.gliding = true;
+    }
+    static btTransform glideAt(const BodyRec& b, double time) {
+        const double span = b.glideEnd - b.glideStart;
+        const double f = span > 1e-9 && time + 1e-7 < b.glideEnd ? std::clamp((time - b.glideStart) / span, 0.0, 1.0) : 1.0;
+        if (f >= 1.0) return b.glideTo;
+        const btScalar k = static_cast<btScalar>(f);
+        btTransform pose;
+        pose.setOrigin(b.glideFrom.getOrigin().lerp(b.glideTo.getOrigin(), k));
+        pose.setRotation(b.glideFrom.getRotation().slerp(b.glideTo.getRotation(), k));
+        return pose;
+    }
+    btTransform advanceGlide(BodyRec& b) {
+        const double now = engine.time().fixedTime();
+        const btTransform pose = glideAt(b, now);
+        if (now + 1e-7 >= b.glideEnd) b.gliding = false;
+        return pose;
     }
 
     void beforeStep(float dt) {
