@@ -60,7 +60,7 @@ TEST_F(AdsMusic, OneInstanceFromTheMenuOnAndTheTrackNeverRestarts) {
     frames(2);
     EXPECT_TRUE(music().isPlaying());
     EXPECT_FALSE(music().mute);
-    EXPECT_TRUE(GM::playMusic);
+    EXPECT_TRUE(GM::of(*e).playMusic);
     EXPECT_EQ(tagged(), 1);
 
     frames(30);
@@ -82,7 +82,7 @@ TEST_F(AdsMusic, OneInstanceFromTheMenuOnAndTheTrackNeverRestarts) {
 
 TEST_F(AdsMusic, MusicOffPlaysMutedAndTheToggleNeverRestartsIt) {
     launch("off");
-    GM::playMusic = true;
+    GM::of(*e).playMusic = true;
     for (int f = 0; f < 22; ++f) {
         frames(1);
         const AudioSource& m = music();
@@ -90,15 +90,15 @@ TEST_F(AdsMusic, MusicOffPlaysMutedAndTheToggleNeverRestartsIt) {
     }
     EXPECT_TRUE(music().isPlaying());
     EXPECT_TRUE(music().mute);
-    EXPECT_FALSE(GM::playMusic);
+    EXPECT_FALSE(GM::of(*e).playMusic);
 
     frames(10);
     const std::uint64_t generation = music().generation();
     singletonRewardVideoObj::Instance(*e)->musicOnOff();
-    EXPECT_TRUE(GM::playMusic);
+    EXPECT_TRUE(GM::of(*e).playMusic);
     EXPECT_FALSE(music().mute);
     singletonRewardVideoObj::Instance(*e)->musicOnOff();
-    EXPECT_FALSE(GM::playMusic);
+    EXPECT_FALSE(GM::of(*e).playMusic);
     EXPECT_TRUE(music().mute);
     EXPECT_TRUE(music().isPlaying());
     EXPECT_EQ(music().generation(), generation);

@@ -5,6 +5,7 @@
 
 #include "platform/ui/graphic.h"
 #include "progress/App_Init.h"
+#include "progress/GM.h"
 #include "progress/keys.h"
 #include "test_support.h"
 
@@ -112,6 +113,25 @@ TEST_F(Startup, ReturningFromAPausedLevelRunsAtTimeScaleOne) {
     e->time().setTimeScale(0.f);
     e->scenes().loadScene(0);
     EXPECT_EQ(e->time().timeScale(), 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlobalFlags, EachEngineHasItsOwnSetFromTheDefaults) {
+    twtest::TestEngine a(true), b(true);
+    GM::of(*a).playMusic = false;
+    GM::of(*a).playMarketTutorial = true;
+    GM::of(*a).canPlayOnTap = false;
+    EXPECT_TRUE(GM::of(*b).playMusic);
+    EXPECT_FALSE(GM::of(*b).playMarketTutorial);
+    EXPECT_TRUE(GM::of(*b).canPlayOnTap);
+    // A level's creation raises the tap flag of its own engine only.
+    a->scenes().readBuildList();
+    ASSERT_TRUE(a->scenes().loadScene(1));
+    EXPECT_TRUE(GM::of(*a).canPlayOnTap);
+    EXPECT_FALSE(GM::of(*a).playMusic);
 }
 
 }  // namespace

@@ -38,16 +38,17 @@ tw::Routine singletonRewardVideoObj::playOrNotPlay(float time) {
     co_await tw::waitSeconds(time);
     tw::AudioSource* music = musicSource();
     const bool on = engine().prefs().getString(keys::music, "on") == "on";
-    GM::playMusic = on;
+    GM::of(engine()).playMusic = on;
     if (!music) co_return;
     music->mute = !on;
     startTrackOnce(*music);
 }
 
 void singletonRewardVideoObj::musicOnOff() {
-    GM::playMusic = !GM::playMusic;
+    bool& playMusic = GM::of(engine()).playMusic;
+    playMusic = !playMusic;
     if (tw::AudioSource* music = musicSource()) {
-        music->mute = !GM::playMusic;
+        music->mute = !playMusic;
         startTrackOnce(*music);
     }
 }

@@ -4,7 +4,7 @@
 // every level load and hands a watched video's reward to the level that asked for it.
 //
 // Music API (menu toggle, level pause/resume):
-//   musicOnOff()   flips GM::playMusic and mutes or unmutes; the track keeps playing
+//   musicOnOff()   flips the engine's GM playMusic flag and mutes or unmutes; the track keeps playing
 //   pauseMusic()   pauses the track where it is
 //   resumeMusic()  goes on from the pause; never restarts, never starts a track not yet due
 //   musicSource()  the AudioSource itself (nullptr if the object has none)

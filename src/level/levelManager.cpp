@@ -110,7 +110,7 @@ void levelManager::awake() {
     levelNumber = e.scenes().activeSceneIndex();
     saveButtonsRectPos();
     resumeGame();
-    GM::canPlayOnTap = true;
+    GM::of(e).canPlayOnTap = true;
     chkPntBtnActive = canShowCheckPoint = canGoCheckPoint = false;
     if (tw::Text* label = labelOf(checkPointButton)) label->setText("Go Checkpoint(AD)");
     setActive(checkPointButton, false);

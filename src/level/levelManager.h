@@ -7,6 +7,7 @@
 #include "level/AwardsTime.h"
 #include "level/button_layout.h"
 #include "level/levelInterface.h"
+#include "level/level_clients.h"
 #include "level/level_screens.h"
 #include "platform/registry.h"
 #include "platform/ui/graphic.h"
@@ -108,9 +109,3 @@ private:
     void setListener(bool on);
     void startMusicIfSilent();
 };
-
-// The level controller of the loaded level: the levelManager of "Main Camera".
-levelManager* findLevelManager(tw::Engine& engine);
-// The level-client registration: fills an empty reference from "Main Camera" and registers
-// `client` with it. Returns the controller (nullptr when the scene has none).
-levelManager* registerLevelClient(tw::Component& client, tw::Handle<levelManager>& ref);

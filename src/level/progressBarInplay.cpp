@@ -1,6 +1,6 @@
 #include "level/progressBarInplay.h"
 
-#include "level/levelManager.h"
+#include "level/level_clients.h"
 
 void progressBarInplay::describe(tw::TypeBuilder<progressBarInplay>& t) {
     t.field("playSlider", &progressBarInplay::playSlider)

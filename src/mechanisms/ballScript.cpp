@@ -29,7 +29,7 @@ void ballScript::touchMethod() {
 }
 
 void ballScript::touchDoing() {
-    if (GM::playMusic)
+    if (GM::of(engine()).playMusic)
         if (auto* sound = getComponent<tw::AudioSource>()) sound->play();
     tw::vibrate(engine(), 25);
     engine().events().emit("tap");

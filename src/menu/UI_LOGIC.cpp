@@ -36,7 +36,7 @@ void UI_LOGIC::awake() {
 }
 
 void UI_LOGIC::start() {
-    if (GM::playMarketTutorial) {
+    if (GM::of(engine()).playMarketTutorial) {
         setActive(MainMenuMaskForShop, true);
         setActive(SelectNewSkinCanvass, true);
     }

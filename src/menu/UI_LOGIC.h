@@ -1,8 +1,9 @@
 #pragma once
 // Switches the menu's four screens; each operation first hides the screen it was called from.
 #include "platform/registry.h"
+#include "progress/menuScreens.h"
 
-class UI_LOGIC : public tw::Component {
+class UI_LOGIC : public tw::Component, public menuScreens {
 public:
     tw::Handle<tw::SceneObject> MainMenu;
     tw::Handle<tw::SceneObject> ChooseLevel;
@@ -21,9 +22,10 @@ public:
     void update() override;
 
     void showAvailabelLevel(tw::SceneObject* prewiousCanvas);
-    void showMarket(tw::SceneObject* prewiousCanvas);
+    void showMarket(tw::SceneObject* prewiousCanvas) override;
     void showMainMenu(tw::SceneObject* prewiousCanvas);
-    void showSettings(tw::SceneObject* prewiousCanvas);
+    void showSettings(tw::SceneObject* prewiousCanvas) override;
+    tw::SceneObject* marketScreen() const override { return Markets.get(); }
     // Glides this object to x = xPos over `lerpTime` seconds of game time.
     void startLerp(float xPos);
 

@@ -1,5 +1,10 @@
 #include "platform/registry.h"
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/assets.h"
 #include "platform/engine.h"
 
@@ -60,6 +65,27 @@ void ComponentType::copyFields(const Component& src, Component& dst, const Clone
 ComponentRegistry& ComponentRegistry::instance() {
     static ComponentRegistry registry;
     return registry;
+}
+
+std::string readableTypeName(std::type_index type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+void ComponentRegistry::refuseClash(const std::string& name, std::type_index type) const {
+    if (auto it = byName_.find(name); it != byName_.end())
+        throw RegistryClash("component name '" + name + "' is taken by " + readableTypeName(it->second->type) + "; " +
+                            readableTypeName(type) + " cannot be registered under it too");
+    if (auto it = byType_.find(type); it != byType_.end())
+        throw RegistryClash(readableTypeName(type) + " is registered as '" + it->second->name +
+                            "' already; it cannot be registered again as '" + name + "'");
+}
+
+void registrationFailed(const std::string& why) noexcept {
+    std::fprintf(stderr, "tapworks: component registry: %s\n", why.c_str());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 const ComponentType* ComponentRegistry::find(const std::string& name) const {

@@ -268,13 +268,20 @@ private:
     ComponentType& t_;
 };
 
+// A second registration under a name or a type already taken. Both types are named.
+struct RegistryClash : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
 class ComponentRegistry {
 public:
     static ComponentRegistry& instance();
 
-    // Registers T under `name`; T provides `static void describe(TypeBuilder<T>&)`.
+    // Registers T under `name`; T provides `static void describe(TypeBuilder<T>&)`. Throws
+    // RegistryClash when the name or the type is registered already, leaving both as they were.
     template <class T>
     bool add(const std::string& name) {
+        refuseClash(name, typeid(T));
         auto t = std::make_unique<ComponentType>();
         t->name = name;
         t->type = typeid(T);
@@ -291,9 +298,28 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    void refuseClash(const std::string& name, std::type_index type) const;
+
     std::map<std::string, std::unique_ptr<ComponentType>> byName_;
     std::unordered_map<std::type_index, const ComponentType*> byType_;
 };
+
+// The C++ name of a type, demangled where the compiler allows.
+std::string readableTypeName(std::type_index type);
+
+// Prints why a component could not be registered and ends the program: a clash is a build
+// fault, and starting with either type silently missing would load scenes wrongly.
+[[noreturn]] void registrationFailed(const std::string& why) noexcept;
+
+// What TW_COMPONENT runs at static initialisation.
+template <class T>
+bool registerComponent(const char* name) noexcept {
+    try {
+        return ComponentRegistry::instance().add<T>(name);
+    } catch (const std::exception& e) {
+        registrationFailed(e.what());
+    }
+}
 
 // A button's bound operation: {"target": path, "component": type, "call": name, "arg": ...}.
 struct Binding {
@@ -315,7 +341,6 @@ struct FieldCodec<Binding> {
 }  // namespace tw
 
 // Registers a component type once, at static initialisation.
-#define TW_COMPONENT(T) \
-    static const bool tw_registered_##T [[maybe_unused]] = ::tw::ComponentRegistry::instance().add<T>(#T)
+#define TW_COMPONENT(T) static const bool tw_registered_##T [[maybe_unused]] = ::tw::registerComponent<T>(#T)
 #define TW_COMPONENT_NAMED(T, Name) \
-    static const bool tw_registered_##T [[maybe_unused]] = ::tw::ComponentRegistry::instance().add<T>(Name)
+    static const bool tw_registered_##T [[maybe_unused]] = ::tw::registerComponent<T>(Name)

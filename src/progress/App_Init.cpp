@@ -1,7 +1,7 @@
 #include "progress/App_Init.h"
 
-#include "menu/UI_LOGIC.h"
 #include "platform/engine.h"
+#include "progress/menuScreens.h"
 #include "progress/keys.h"
 
 void App_Init::describe(tw::TypeBuilder<App_Init>& t) {
@@ -22,7 +22,7 @@ void App_Init::awake() {
         prefs.setInt(availableLevelKey, 1);
         prefs.setInt(keys::lvlNumber(1), 1);
         prefs.setString(keys::objectById(1), "buy");
-        if (auto* ui = getComponent<UI_LOGIC>()) ui->showMarket(mainMenuCanvas.get());
+        if (auto* ui = getComponent<menuScreens>()) ui->showMarket(mainMenuCanvas.get());
     }
     prefs.save();
     e.time().setTimeScale(1.f);

@@ -1,7 +1,7 @@
 #include "progress/Example.h"
 
-#include "menu/UI_LOGIC.h"
 #include "platform/engine.h"
+#include "progress/menuScreens.h"
 #include "progress/keys.h"
 
 void Example::describe(tw::TypeBuilder<Example>& t) {
@@ -24,9 +24,9 @@ void Example::start() {
         prefs.setString(keys::mylastLenguage, loc.language());
         prefs.save();
         if (tw::SceneObject* o = app_init_obj.get())
-            if (auto* ui = o->getComponent<UI_LOGIC>()) {
+            if (auto* ui = o->getComponent<menuScreens>()) {
                 ui->showMarket(mainMenuRef.get());
-                ui->showSettings(ui->Markets.get());
+                ui->showSettings(ui->marketScreen());
             }
         e.log().info("First start");
     } else {

@@ -1,10 +1,23 @@
 #pragma once
 // Flags that live for one run of the program, shared by the menu, the levels and the ads.
+// One set per engine, so every engine a test builds starts from the defaults.
+#include "platform/engine_module.h"
 
-class GM {
+namespace tw {
+class Engine;
+}
+
+class GM : public tw::EngineModule {
 public:
-    GM() = delete;
-    static inline bool canPlayOnTap = true;
-    static inline bool playMusic = true;
-    static inline bool playMarketTutorial = false;
+    explicit GM(tw::Engine&) {}
+
+    // Set when a level is created; the tap tutorial reads it.
+    bool canPlayOnTap = true;
+    // The menu's music switch; the ball's tap sound follows it.
+    bool playMusic = true;
+    // Set by the market tutorial; the menu shows the skin screen when it is on.
+    bool playMarketTutorial = false;
+
+    // The flags of `engine`.
+    static GM& of(tw::Engine& engine);
 };

@@ -1,0 +1,178 @@
+// The include rules between folders: the engine layer includes nothing of the game, the game's
+// folders include each other without loops, no two game files include each other in a circle
+// (beyond the pairs that reference each other in scene data), and the level tools know no
+// mechanism. Checked on the real tree, and on small graphs that break each rule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file (its path below src/, or "tools/…") and the quoted includes it spells.
+using IncludeGraph = std::map<std::string, std::set<std::string>>;
+
+const std::set<std::string> kGameFolders = {"progress", "level", "mechanisms", "menu", "market", "ads", "render"};
+
+// Pairs whose components reference each other in scene data (both fields bound), so each file
+// needs the other's full type.
+const std::set<std::pair<std::string, std::string>> kMutualByDesign = {
+    {"level/extraRewardScript", "level/levelManager"},
+};
+
+std::string folderOf(const std::string& file) { return file.substr(0, file.find('/')); }
+std::string unitOf(const std::string& file) { return fs::path(file).replace_extension().string(); }
+
+IncludeGraph readIncludes(const fs::path& repo) {
+    IncludeGraph g;
+    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    auto scan = [&](const fs::path& dir, const std::string& prefix) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            const auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+            const std::string key = prefix + fs::relative(entry.path(), dir).generic_string();
+            auto& out = g[key];
+            std::ifstream in(entry.path());
+            std::string line;
+            std::smatch m;
+            while (std::getline(in, line))
+                if (std::regex_search(line, m, include)) out.insert(m[1]);
+        }
+    };
+    scan(repo / "src", "");
+    scan(repo / "tools", "tools/");
+    return g;
+}
+
+// Every group of nodes that reach each other (Tarjan), larger than one node, sorted.
+std::vector<std::vector<std::string>> loops(const std::map<std::string, std::set<std::string>>& edges) {
+    std::map<std::string, int> index, low;
+    std::vector<std::string> stack;
+    std::set<std::string> onStack;
+    std::vector<std::vector<std::string>> out;
+    int next = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& v) {
+        index[v] = low[v] = next++;
+        stack.push_back(v);
+        onStack.insert(v);
+        if (auto it = edges.find(v); it != edges.end())
+            for (const std::string& w : it->second) {
+                if (!index.count(w)) {
+                    visit(w);
+                    low[v] = std::min(low[v], low[w]);
+                } else if (onStack.count(w)) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+            }
+        if (low[v] != index[v]) return;
+        std::vector<std::string> group;
+        std::string w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            onStack.erase(w);
+            group.push_back(w);
+        } while (w != v);
+        if (group.size() > 1) {
+            std::sort(group.begin(), group.end());
+            out.push_back(group);
+        }
+    };
+    for (const auto& [v, _] : edges)
+        if (!index.count(v)) visit(v);
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& v, const char* sep) {
+    std::string s;
+    for (const auto& x : v) s += (s.empty() ? "" : sep) + x;
+    return s;
+}
+
+std::vector<std::string> includeProblems(const IncludeGraph& g) {
+    std::vector<std::string> problems;
+    std::map<std::string, std::set<std::string>> folders, units;
+    // Which file of one node includes which of the other, to name the lines to change.
+    std::map<std::pair<std::string, std::string>, std::string> why;
+    for (const auto& [file, includes] : g) {
+        const bool tool = file.rfind("tools/", 0) == 0;
+        for (const std::string& inc : includes) {
+            const std::string to = folderOf(inc);
+            if (tool) {
+                if (to == "mechanisms") problems.push_back(file + " includes " + inc + ": the level tools must not know a mechanism");
+                continue;
+            }
+            const std::string from = folderOf(file);
+            if (from == "platform" && (kGameFolders.count(to) || to == "app"))
+                problems.push_back(file + " includes " + inc + ": the engine layer must not include the game");
+            if (!kGameFolders.count(from) || !kGameFolders.count(to)) continue;
+            if (from != to) {
+                folders[from].insert(to);
+                why.emplace(std::make_pair(from, to), file + " includes " + inc);
+            }
+            const std::string a = unitOf(file), b = unitOf(inc);
+            if (a == b || kMutualByDesign.count({std::min(a, b), std::max(a, b)})) continue;
+            units[a].insert(b);
+            why.emplace(std::make_pair(a, b), file + " includes " + inc);
+        }
+    }
+    auto report = [&](const char* what, const std::map<std::string, std::set<std::string>>& edges) {
+        for (const auto& group : loops(edges)) {
+            std::vector<std::string> lines;
+            for (const auto& a : group)
+                for (const auto& b : group)
+                    if (edges.at(a).count(b)) lines.push_back(why.at({a, b}));
+            problems.push_back(std::string(what) + " loop " + joined(group, " <-> ") + ": " + joined(lines, "; "));
+        }
+    };
+    report("folder", folders);
+    report("file", units);
+    return problems;
+}
+
+bool mentions(const std::vector<std::string>& problems, const std::string& text) {
+    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find(text) != std::string::npos; });
+}
+
+TEST(IncludeRules, EachBrokenRuleIsReportedWithTheIncludeToChange) {
+    const IncludeGraph g = {
+        {"platform/engine.cpp", {"platform/engine.h", "level/levelManager.h"}},
+        {"progress/App_Init.cpp", {"progress/App_Init.h", "menu/UI_LOGIC.h"}},
+        {"menu/UI_LOGIC.cpp", {"menu/UI_LOGIC.h", "progress/GM.h"}},
+        {"level/levelManager.cpp", {"level/levelManager.h", "level/progressBarInplay.h", "level/extraRewardScript.h"}},
+        {"level/progressBarInplay.cpp", {"level/progressBarInplay.h", "level/levelManager.h"}},
+        {"level/extraRewardScript.cpp", {"level/extraRewardScript.h", "level/levelManager.h"}},
+        {"level/finishScript.cpp", {"mechanisms/velocityPunch.h"}},
+        {"mechanisms/velocityPunch.cpp", {"level/levelManager.h"}},
+        {"tools/replay/level_replay.cpp", {"mechanisms/velocityPunch.h", "level/levelManager.h"}},
+    };
+    const auto p = includeProblems(g);
+    EXPECT_TRUE(mentions(p, "platform/engine.cpp includes level/levelManager.h: the engine layer")) << joined(p, "\n");
+    EXPECT_TRUE(mentions(p, "folder loop menu <-> progress: menu/UI_LOGIC.cpp includes progress/GM.h; progress/App_Init.cpp includes menu/UI_LOGIC.h"))
+        << joined(p, "\n");
+    EXPECT_TRUE(mentions(p, "folder loop level <-> mechanisms")) << joined(p, "\n");
+    EXPECT_TRUE(mentions(p, "level/levelManager <-> level/progressBarInplay")) << joined(p, "\n");
+    EXPECT_TRUE(mentions(p, "tools/replay/level_replay.cpp includes mechanisms/velocityPunch.h")) << joined(p, "\n");
+    // Mutual by design is not a loop; the tools may know the level controller.
+    EXPECT_FALSE(mentions(p, "level/extraRewardScript <->")) << joined(p, "\n");
+    EXPECT_FALSE(mentions(p, "includes level/levelManager.h: the level tools")) << joined(p, "\n");
+    EXPECT_EQ(p.size(), 5u) << joined(p, "\n");
+}
+
+TEST(IncludeRules, TheTreeKeepsThem) {
+    const IncludeGraph g = readIncludes(TAPWORKS_SOURCE_DIR);
+    ASSERT_TRUE(g.count("level/levelManager.cpp")) << "did not find the sources under " << TAPWORKS_SOURCE_DIR;
+    const auto p = includeProblems(g);
+    EXPECT_TRUE(p.empty()) << joined(p, "\n");
+}
+
+}  // namespace
