@@ -55,9 +55,16 @@ void Engine::moduleObjectDestroyed(SceneObject& object) {
 }
 
 void Engine::frame() {
-    const int steps = time_.beginFrame();
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     queue_.drain();
+    // Loads run before the clock advances, so a scene's first frame is the same however it
+    // was entered: from the command line, through an exit's asynchronous load or a button.
     scenes_.processPending();
+    const int steps = time_.beginFrame();
     for (auto& m : modules_) m->afterInput();
     // Before the physics steps, so no trigger or contact reaches a component before its start.
     world_.callStarts();

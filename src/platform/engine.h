@@ -2,8 +2,8 @@
 // The engine: owns every platform service and runs one game frame in a fixed order.
 //
 // Frame order:
-//   1. time advances one frame; queued platform events run; pending scene loads and
-//      unloads run; modules route input (UI)
+//   1. queued platform events run; pending scene loads and unloads run; time advances one
+//      frame; modules route input (UI)
 //   2. start calls of components that have not had theirs
 //   3. physics steps due (each: fixedUpdate calls, world step with trigger and contact
 //      callbacks)
@@ -82,6 +82,8 @@ public:
     // Asks the backend to stop after this frame.
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // True while frame() runs (a scene load asked for then waits for the next frame).
+    bool inFrame() const { return inFrame_; }
 
     // Tells modules an object is going away (called by the world).
     void moduleObjectDestroyed(SceneObject& object);
@@ -105,6 +107,7 @@ private:
     SceneManager scenes_;
     Vec2 screenSize_;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace tw

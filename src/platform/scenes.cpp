@@ -35,6 +35,16 @@ bool SceneManager::loadScene(int buildIndex) {
                             std::to_string(sceneCountInBuildSettings()) + " scenes)");
         return false;
     }
+    if (engine_.inFrame()) {
+        // Asked for from a button or a component: the scene starts with the next frame, so it
+        // runs exactly as it would from program start.
+        loadSceneAsync(buildIndex);
+        return true;
+    }
+    return loadNow(buildIndex);
+}
+
+bool SceneManager::loadNow(int buildIndex) {
     std::vector<SceneObject*> roots;
     try {
         const std::string rel = scenePath(buildIndex);
@@ -47,6 +57,10 @@ bool SceneManager::loadScene(int buildIndex) {
     for (int s : old) unloadNow(s);
     loaded_.push_back(buildIndex);
     active_ = buildIndex;
+    // Nothing of the scene before carries into this one's simulation: the physics phase and
+    // the random sequence start as they do at program start.
+    engine_.time().resetFixedStep();
+    engine_.random().setSeed(engine_.config().seed);
     for (SceneObject* r : roots) engine_.world().attach(*r);
     engine_.events().emit("scene_loaded", {{"scene", buildIndex}, {"file", scenePath(buildIndex)}});
     engine_.log().info("scene " + std::to_string(buildIndex) + " loaded (" + scenePath(buildIndex) + ")");
@@ -75,11 +89,13 @@ void SceneManager::processPending() {
     now.swap(pending_);
     for (auto& p : now) {
         if (p.load) {
-            p.op->failed = !loadScene(p.index);
+            p.op->failed = p.index < 0 || p.index >= sceneCountInBuildSettings() || !loadNow(p.index);
+            if (p.op->failed && (p.index < 0 || p.index >= sceneCountInBuildSettings()))
+                engine_.log().error("scene " + std::to_string(p.index) + " is not in the build list");
             // A level exit has already cleared the old scene: rather than an empty world, the menu.
             if (p.op->failed && loaded_.empty() && p.index != 0) {
                 engine_.log().error("falling back to the menu (scene 0)");
-                loadScene(0);
+                loadNow(0);
             }
         } else if (std::find(loaded_.begin(), loaded_.end(), p.index) != loaded_.end()) {
             unloadNow(p.index);

@@ -27,7 +27,9 @@ public:
     const std::vector<int>& loadedScenes() const { return loaded_; }
 
     // Loads now, replacing the loaded scenes (kept objects stay). On a bad file the
-    // error is logged, nothing changes and false is returned.
+    // error is logged, nothing changes and false is returned. Called during a frame (a
+    // button, a component), the load waits for the start of the next frame, like an
+    // asynchronous one, and true only says the index is in the build list.
     bool loadScene(int buildIndex);
     // Loads at the start of the next frame, replacing the loaded scenes.
     std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
@@ -49,6 +51,7 @@ private:
         std::shared_ptr<AsyncOperation> op;
     };
     void unloadNow(int buildIndex);
+    bool loadNow(int buildIndex);
 
     Engine& engine_;
     std::vector<std::string> buildList_;

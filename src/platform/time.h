@@ -32,6 +32,9 @@ public:
 
     // Engine side: begins a frame and returns how many physics steps are due.
     int beginFrame();
+    // Engine side: a scene was loaded; its physics steps start in phase with its first frame,
+    // as they would at program start.
+    void resetFixedStep() { accumulator_ = 0.0; }
     void setInPhysics(bool on) { inPhysics_ = on; }
     void beginPhysicsStep();
 

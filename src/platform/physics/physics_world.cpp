@@ -162,6 +162,12 @@ struct PhysicsWorld::Impl {
     void flush() {
         if (!structureDirty || dispatching) return;
         structureDirty = false;
+        // Does anything stay in the Bullet world? When not (a scene replaced by the next), the
+        // broadphase and solver start afresh below, so the new scene runs as it would at
+        // program start instead of on the tree shape and counters the old one left.
+        bool survivors = false;
+        for (auto& b : bodies) survivors = survivors || (b->inWorld && !b->removed);
+        for (auto& c : colliders) survivors = survivors || (c->inWorld && !c->removed);
         // Bodies that change go out first: their compounds point at collider shapes.
         for (auto& b : bodies)
             if (b->dirty || b->removed) takeOut(*b);
@@ -173,6 +179,10 @@ struct PhysicsWorld::Impl {
                 }
                 takeOutOwn(*c);
             }
+        if (!survivors && world.getNumCollisionObjects() == 0) {
+            broadphase.resetPool(&dispatcher);
+            solver.reset();
+        }
         // A body that went leaves its colliders to find another home.
         for (auto& b : bodies) {
             if (!b->removed) continue;
