@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "level/level_replay.h"
+#include "replay/level_replay.h"
 #include "platform/headless.h"
 #include "platform/log.h"
 #include "platform/script_player.h"

@@ -2,7 +2,7 @@
 // the earlier scene's physics (broadphase tree, pair order, step phase) carries into it.
 #include <gtest/gtest.h>
 
-#include "level/level_replay.h"
+#include "replay/level_replay.h"
 #include "test_support.h"
 
 namespace {
