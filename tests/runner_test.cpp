@@ -42,9 +42,9 @@ TEST(Runner, ScriptedSessionThroughTheMenuIntoALevelAndBack) {
     const std::string prefs = (dir.path() / "p.sqlite").string();
     const std::string script = dir.write("s.txt",
                                          "# the first start opens the settings\n"
-                                         "0.5 click MenuCanvas/Settings/LangGerman\n"
+                                         "0.5 click MenuCanvas/Settings/Body/Content/LangGerman\n"
                                          "1 click MenuCanvas/Settings/BackButton\n"
-                                         "1.5 click MenuCanvas/MainMenu/PlayButton\n"
+                                         "1.5 click MenuCanvas/MainMenu/Content/PlayButton\n"
                                          "3 click Main Camera/HUD/Overlay/PauseButton\n"
                                          "4 click Main Camera/HUD/Pause/Panel/MenuButton\n"
                                          "6 quit\n");

@@ -74,7 +74,7 @@ TEST_F(Startup, SecondLaunchKeepsTheChosenLanguageAndOpensTheMainMenu) {
     EXPECT_TRUE(shown(*e, "MainMenu"));
     EXPECT_FALSE(shown(*e, "Settings"));
     EXPECT_FALSE(shown(*e, "Markets"));
-    EXPECT_EQ(e->world().findPath("MenuCanvas/MainMenu/PlayButton/Label")->getComponent<Text>()->text(), "Играть");
+    EXPECT_EQ(e->world().findPath("MenuCanvas/MainMenu/Content/PlayButton/Label")->getComponent<Text>()->text(), "Играть");
 }
 
 TEST_F(Startup, LevelOneIsUnlockedAgainInAStoreThatLostIt) {

@@ -30,7 +30,7 @@ public:
 
     void setRefs() override;
     void showAd() override;
-    void musicOnOff();
+    void musicOnOff() override;
     tw::AudioSource* musicSource() override;
     void pauseMusic() override;
     void resumeMusic() override;

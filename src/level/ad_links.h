@@ -19,6 +19,8 @@ public:
     // Pauses the music (the pause screen) / goes on from where it paused; never restarts it.
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
+    // Flips the music on or off (muted, still playing); stores nothing.
+    virtual void musicOnOff() = 0;
 
     // The controller's one instance, or nullptr.
     static rewardVideoLink* Instance(tw::Engine& engine);

@@ -96,10 +96,28 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
             const auto ts = t.find_first_not_of(" \t");
             a.path = path;
             a.text = ts == std::string::npos ? "" : t.substr(ts);
+        } else if (verb == "key") {
+            a.kind = ScriptAction::Kind::Key;
+            std::string name;
+            args >> name;
+            const auto k = keyFromName(name);
+            if (!k) throw fail("key: expected back, left, right, up, down or enter, got '" + name + "'");
+            a.key = *k;
+        } else if (verb == "wheel") {
+            a.kind = ScriptAction::Kind::Wheel;
+            std::string n;
+            args >> n;
+            try {
+                std::size_t used = 0;
+                a.wheel = std::stof(n, &used);
+                if (used != n.size()) throw std::invalid_argument("w");
+            } catch (const std::exception&) {
+                throw fail("wheel: expected notches, got '" + n + "'");
+            }
         } else if (verb == "quit") {
             a.kind = ScriptAction::Kind::Quit;
         } else {
-            throw fail("unknown action '" + verb + "' (tap, click, drag, type, quit)");
+            throw fail("unknown action '" + verb + "' (tap, click, drag, type, key, wheel, quit)");
         }
         out.push_back(std::move(a));
     }
@@ -128,6 +146,8 @@ std::string formatAction(const ScriptAction& a) {
                  num(a.seconds);
             break;
         case ScriptAction::Kind::Type: s += "type " + a.path + " " + a.text; break;
+        case ScriptAction::Kind::Key: s += std::string("key ") + keyName(a.key); break;
+        case ScriptAction::Kind::Wheel: s += "wheel " + num(a.wheel); break;
         case ScriptAction::Kind::Quit: s += "quit"; break;
     }
     return s;

@@ -1,18 +1,20 @@
 #pragma once
 // Timed pointer scripts: one action a line, "T tap [X,Y]", "T click PATH",
-// "T drag X1,Y1 X2,Y2 [SECONDS]", "T type PATH TEXT", "T quit". T is seconds of
+// "T drag X1,Y1 X2,Y2 [SECONDS]", "T type PATH TEXT", "T key NAME", "T wheel DY",
+// "T quit". T is seconds of
 // unscaled game time; '#' starts a comment line.
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 
 namespace tw {
 
 struct ScriptAction {
-    enum class Kind { Tap, Click, Drag, Type, Quit };
+    enum class Kind { Tap, Click, Drag, Type, Key, Wheel, Quit };
     double time = 0.0;
     Kind kind = Kind::Tap;
     std::optional<Vec2> at;  // tap position; centre of the screen when absent
@@ -20,6 +22,8 @@ struct ScriptAction {
     double seconds = 0.2;    // drag duration
     std::string path;        // click / type target
     std::string text;        // typed text
+    Key key = Key::Back;     // key: which one
+    float wheel = 0.f;       // wheel: notches, > 0 away from the player
     int line = 0;
 };
 

@@ -48,6 +48,14 @@ bool ScriptPlayer::apply(const ScriptAction& a) {
             if (!typed) log.error("script line " + std::to_string(a.line) + ": type: no input field at '" + a.path + "'");
             return true;
         }
+        case ScriptAction::Kind::Key:
+            in.keyPressed(a.key);
+            engine_.events().emit("input", {{"action", "key"}, {"key", keyName(a.key)}});
+            return true;
+        case ScriptAction::Kind::Wheel:
+            in.scroll(Vec2(0.f, a.wheel));
+            engine_.events().emit("input", {{"action", "wheel"}, {"notches", a.wheel}});
+            return true;
         case ScriptAction::Kind::Quit: return false;
     }
     return true;

@@ -62,7 +62,9 @@ overlay = node("Overlay", rect((0,0),(1,1),(0,0),(0,0)), [], [
 
 def dim(): return node("Dim", rect((0,0),(1,1),(0,0),(0,0)), [image((0.1,0.12,0.2,0.55), None, True)])
 def panel(children, size=(620,560)):
-    return node("Panel", rect((0.5,0.5),(0.5,0.5),(0,0),size), [image((1,1,1,0.97), "panel")], children)
+    # Shrinks to fit narrow phones and short wide screens alike.
+    return node("Panel", rect((0.5,0.5),(0.5,0.5),(0,0),size),
+                [image((1,1,1,0.97), "panel"), {"type": "ScaleToFit", "margin": [20, 20]}], children)
 
 pause = node("Pause", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
     node("Title", rect((0.5,1),(0.5,1),(0,-40),(560,70),(0.5,1)), ltext("paused", 52, INK)),

@@ -2,6 +2,7 @@
 
 #include "platform/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/scale_to_fit.h"
 
 namespace tw {
 
@@ -65,7 +66,9 @@ void RectTransform::push(const Frame& parent) {
 RectTransform::Frame RectTransform::syncWith(const Frame& parent) {
     pull(parent);
     push(parent);
-    return ownFrame(parent);
+    const Frame own = ownFrame(parent);
+    if (auto* f = getComponent<ScaleToFit>(); f && f->enabled()) f->fit(own.size, parent.size);
+    return own;
 }
 
 void RectTransform::syncObject(SceneObject& object) {

@@ -7,6 +7,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scale_to_fit.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"

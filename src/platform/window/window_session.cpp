@@ -39,6 +39,21 @@ SDL_GLContext createContext(SDL_Window* w, bool& gles) {
     return ctx;
 }
 
+// The keys the game reads; Escape and a phone's back button are both "back".
+std::optional<Key> gameKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 WindowSession::WindowSession(RunOptions options) : options_(std::move(options)) {}
@@ -183,8 +198,29 @@ bool WindowSession::pollEvents() {
                     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                 } else {
                     ui_->keyDown(ev.key.keysym.sym);
+                    // Typing in a field is not a game key (Escape still goes back).
+                    if (const auto k = gameKey(ev.key.keysym.sym); k && (!textInput_ || *k == Key::Back) && !ev.key.repeat) {
+                        e.input().keyPressed(*k);
+                        ScriptAction a;
+                        a.kind = ScriptAction::Kind::Key;
+                        a.key = *k;
+                        a.time = InputRecorder::scriptTime(now);
+                        recordLine(a);
+                    }
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                float y = static_cast<float>(ev.wheel.y);
+                if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                if (y == 0.f) break;
+                e.input().scroll(Vec2(0.f, y));
+                ScriptAction a;
+                a.kind = ScriptAction::Kind::Wheel;
+                a.wheel = y;
+                a.time = InputRecorder::scriptTime(now);
+                recordLine(a);
+                break;
+            }
             case SDL_TEXTINPUT: ui_->textInput(ev.text.text); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {

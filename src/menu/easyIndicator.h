@@ -1,0 +1,19 @@
+#pragma once
+// One page dot: its face shows while its page is the current one, and a tap glides there.
+#include "platform/registry.h"
+
+class PageSwiper;
+
+class easyIndicator : public tw::Component {
+public:
+    tw::Handle<PageSwiper> parentSwiper;
+    int indicatorIndex = 0;  // the page it stands for, from 0
+    tw::Handle<tw::SceneObject> faceImageRef;
+
+    void showEnable();
+    void showDisable();
+    // Bound to the dot's button: glides to its page (and stores nothing).
+    void goToPageIndex();
+
+    static void describe(tw::TypeBuilder<easyIndicator>& t);
+};

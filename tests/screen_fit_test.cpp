@@ -1,0 +1,142 @@
+// Every menu and HUD screen fits every window from a tall phone to a wide monitor: each
+// button lies inside the window, no two overlap, and nothing covers one.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "level/levelManager.h"
+#include "menu/UI_LOGIC.h"
+#include "menu/menuBackAction.h"
+#include "menu_support.h"
+#include "platform/ui/ui.h"
+#include "progress/GM.h"
+
+using namespace tw;
+
+namespace {
+
+struct Screen {
+    const char* name;
+    int scene;
+    const char* root;  // the buttons checked are the active ones below this object
+    std::function<void(Engine&)> show;
+};
+
+UI_LOGIC& menu(Engine& e) { return *e.world().find("App")->getComponent<UI_LOGIC>(); }
+levelManager& level(Engine& e) { return *e.world().find("Main Camera")->getComponent<levelManager>(); }
+SceneObject* at(Engine& e, const char* path) { return e.world().findPath(path); }
+
+const Screen kScreens[] = {
+    {"main menu", 0, "MenuCanvas/MainMenu", [](Engine&) {}},
+    {"main menu with the market hint", 0, "MenuCanvas/MainMenu",
+     [](Engine& e) { at(e, "MenuCanvas/MainMenu/Content/MainMenuMaskForShop")->setActive(true); }},
+    {"quit question", 0, "MenuCanvas/QuitDialog", [](Engine& e) { e.world().find("App")->getComponent<menuBackAction>()->goBack(); }},
+    {"settings", 0, "MenuCanvas/Settings", [](Engine& e) { menu(e).showSettings(at(e, "MenuCanvas/MainMenu")); }},
+    {"market", 0, "MenuCanvas/Markets", [](Engine& e) {
+         menu(e).showMarket(at(e, "MenuCanvas/MainMenu"));
+         at(e, "MenuCanvas/Markets/Body/Content/SelectNewSkinCanvass")->setActive(true);
+     }},
+    {"level select", 0, "MenuCanvas/ChooseLevel", [](Engine& e) { menu(e).showAvailabelLevel(at(e, "MenuCanvas/MainMenu")); }},
+    {"level select, last page", 0, "MenuCanvas/ChooseLevel", [](Engine& e) {
+         e.prefs().setInt("levelChooseMenuIndex", 2);
+         menu(e).showAvailabelLevel(at(e, "MenuCanvas/MainMenu"));
+     }},
+    {"level play", 1, "Main Camera/HUD", [](Engine&) {}},
+    {"pause", 1, "Main Camera/HUD/Pause", [](Engine& e) { level(e).pauseGame(); }},
+    {"win", 1, "Main Camera/HUD/Win", [](Engine& e) {
+         level(e).doWin();
+         level(e).endLavel();
+     }},
+    {"loss", 1, "Main Camera/HUD/Loose", [](Engine& e) { level(e).doLoose(); }},
+    {"loss after a checkpoint", 1, "Main Camera/HUD/Loose", [](Engine& e) {
+         level(e).canShowCheckPoint = true;
+         level(e).doLoose();
+     }},
+};
+
+struct Size {
+    int w, h;
+};
+const Size kSizes[] = {{720, 1280}, {1080, 2400}, {1280, 720}, {2560, 1080}};
+
+bool isBelow(const SceneObject* o, const SceneObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+void collect(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* b = o.getComponent<Button>(); b && b->enabled()) out.push_back(&o);
+    for (SceneObject* c : o.children()) collect(*c, out);
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0.5f && h > 0.5f;
+}
+
+TEST(ScreenFit, EveryButtonOfEveryScreenIsInsideTheWindowAndFreeAtEverySize) {
+    twtest::TempDir dir;
+    const std::string assets = twtest::assetsWithLevels(dir, 25);  // three pages of levels
+    int run = 0;
+    for (const Size& size : kSizes)
+        for (const Screen& s : kScreens) {
+            const std::string where = std::string(s.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+            const std::string prefs = (dir.path() / ("p" + std::to_string(run++) + ".sqlite")).string();
+            twtest::seedStore(prefs, twtest::seedReturningPlayer);
+            EngineConfig c;
+            c.assetDirectory = assets;
+            c.prefsPath = prefs;
+            c.screenSize = Vec2(static_cast<float>(size.w), static_cast<float>(size.h));
+            Engine e(c);
+            e.log().setStderrLevel(LogLevel::Error);
+            e.scenes().readBuildList();
+            e.localization().readTables("Localization");
+            ASSERT_TRUE(e.scenes().loadScene(s.scene)) << where;
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    e.input().beginFrame();
+                    e.frame();
+                }
+            };
+            frames(2);
+            s.show(e);
+            frames(30);  // glides and pops settle; pulses have not begun
+            SceneObject* root = e.world().findPath(s.root);
+            ASSERT_NE(root, nullptr) << where;
+            std::vector<SceneObject*> buttons;
+            collect(*root, buttons);
+            ASSERT_FALSE(buttons.empty()) << where;
+            const Rect window{0.f, 0.f, static_cast<float>(size.w), static_cast<float>(size.h)};
+            const SceneObject* strip = e.world().findPath("MenuCanvas/ChooseLevel/Strip");
+            std::vector<std::pair<SceneObject*, Rect>> shown;
+            for (SceneObject* b : buttons) {
+                const Rect r = b->getComponent<RectTransform>()->screenRect();
+                // Level buttons of the other pages wait beside the window, wholly outside it.
+                if (isBelow(b, strip) && !overlap(r, window)) continue;
+                EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= window.width + 0.5f &&
+                            r.y + r.height <= window.height + 0.5f)
+                    << where << ": " << b->path() << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+                EXPECT_GT(r.width, 20.f) << where << ": " << b->path() << " is too small to tap";
+                // Nothing else catches a press at its centre.
+                Graphic* hit = e.module<UiSystem>()->raycast(r.center());
+                EXPECT_TRUE(hit && isBelow(&hit->object(), b))
+                    << where << ": " << b->path() << " is covered by " << (hit ? hit->object().path() : "nothing");
+                shown.emplace_back(b, r);
+            }
+            if (std::string(s.root) == "MenuCanvas/ChooseLevel") {
+                int onPage = 0;
+                for (auto& [b, r] : shown) onPage += isBelow(b, strip);
+                EXPECT_EQ(onPage, 10 - (std::string(s.name).find("last") != std::string::npos ? 5 : 0)) << where;
+            }
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                for (std::size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
+                        << where << ": " << shown[i].first->path() << " overlaps " << shown[j].first->path();
+            GM::playMarketTutorial = false;
+        }
+}
+
+}  // namespace
