@@ -157,6 +157,24 @@ TEST_F(GraphicsTest, OnlyActiveEnabledRenderersAreListed) {
     EXPECT_TRUE(g().renderers().empty());
 }
 
+TEST_F(GraphicsTest, CamerasAndLightsAreListedWhileActiveAndEnabledOnly) {
+    SceneObject& o = e->world().createObject("Viewer", 0);
+    Camera& cam = o.addComponent<Camera>();
+    Light& light = o.addComponent<Light>();
+    auto listed = [&] { return std::make_pair(g().cameras().size(), g().lights().size()); };
+    EXPECT_EQ(listed(), std::make_pair(std::size_t{1}, std::size_t{1}));
+    o.setActive(false);
+    EXPECT_EQ(listed(), std::make_pair(std::size_t{0}, std::size_t{0}));
+    o.setActive(true);
+    cam.setEnabled(false);
+    EXPECT_EQ(listed(), std::make_pair(std::size_t{0}, std::size_t{1}));
+    EXPECT_EQ(g().mainLight(), &light);
+    cam.setEnabled(true);
+    EXPECT_EQ(g().mainCamera(), &cam);
+    e->world().destroyImmediate(o);
+    EXPECT_EQ(listed(), std::make_pair(std::size_t{0}, std::size_t{0}));
+}
+
 TEST_F(GraphicsTest, MaterialAssetsLoadWithTexturesAndTheirWrapMode) {
     e.dir.write("textures/checker.png", "png");
     e.dir.write("textures/textures.json", R"({"checker": {"wrapMode": "clamp", "filterMode": "point"}})");

@@ -69,20 +69,6 @@ void Camera::follow(float dt) {
     }
 }
 
-void Camera::onEnable() {
-    if (object().isPrototype()) return;
-    Graphics::of(engine()).add(*this);
-    registered_ = true;
-}
-
-void Camera::onDisable() {
-    if (!registered_) return;
-    Graphics::of(engine()).remove(*this);
-    registered_ = false;
-}
-
-void Camera::onDestroy() { onDisable(); }
-
 void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)
@@ -101,20 +87,6 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 // ---- Light ----
 
 Vec3 Light::direction() const { return transform().forward(); }
-
-void Light::onEnable() {
-    if (object().isPrototype()) return;
-    Graphics::of(engine()).add(*this);
-    registered_ = true;
-}
-
-void Light::onDisable() {
-    if (!registered_) return;
-    Graphics::of(engine()).remove(*this);
-    registered_ = false;
-}
-
-void Light::onDestroy() { onDisable(); }
 
 void Light::describe(TypeBuilder<Light>& t) {
     t.field("color", &Light::color)

@@ -5,12 +5,13 @@
 
 #include "platform/component.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphics_listed.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 
 namespace tw {
 
-class Camera : public Component {
+class Camera : public GraphicsListed<Camera> {
 public:
     // Vertical field of view in degrees.
     float fieldOfView = 60.f;
@@ -46,18 +47,14 @@ public:
     void follow(float dt);
     SceneObject* followedObject() const { return target_.get(); }
 
-    void onEnable() override;
-    void onDisable() override;
-    void onDestroy() override;
     static void describe(TypeBuilder<Camera>& t);
 
 private:
     Handle<SceneObject> target_;
-    bool registered_ = false;
 };
 
 // A directional light: it shines along its object's forward axis.
-class Light : public Component {
+class Light : public GraphicsListed<Light> {
 public:
     Color color{1.f, 0.97f, 0.92f, 1.f};
     float intensity = 1.f;
@@ -67,13 +64,7 @@ public:
 
     Vec3 direction() const;
 
-    void onEnable() override;
-    void onDisable() override;
-    void onDestroy() override;
     static void describe(TypeBuilder<Light>& t);
-
-private:
-    bool registered_ = false;
 };
 
 }  // namespace tw

@@ -60,20 +60,6 @@ std::vector<MaterialPtr> Renderer::materials() {
     return materials_;
 }
 
-void Renderer::onEnable() {
-    if (object().isPrototype()) return;
-    Graphics::of(engine()).add(*this);
-    registered_ = true;
-}
-
-void Renderer::onDisable() {
-    if (!registered_) return;
-    Graphics::of(engine()).remove(*this);
-    registered_ = false;
-}
-
-void Renderer::onDestroy() { onDisable(); }
-
 // ---- MeshRenderer / SkinnedMeshRenderer ----
 
 Mesh* MeshRenderer::drawnMesh() const {

@@ -6,6 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/graphics_listed.h"
 #include "platform/handle.h"
 
 namespace tw {
@@ -29,7 +30,7 @@ private:
 };
 
 // Base of the drawn components: the material list, one material a sub-mesh.
-class Renderer : public Component {
+class Renderer : public GraphicsListed<Renderer> {
 public:
     // Slot 0's material as shared with others.
     MaterialPtr sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
@@ -47,17 +48,12 @@ public:
     // The mesh this renderer draws, or nullptr.
     virtual Mesh* drawnMesh() const = 0;
 
-    void onEnable() override;
-    void onDisable() override;
-    void onDestroy() override;
-
     int graphicsSlot = -1;  // place in the module's list (module bookkeeping)
 
 protected:
     MaterialPtr instanceAt(std::size_t slot);
     std::vector<MaterialPtr> materials_;
     std::vector<bool> owned_;
-    bool registered_ = false;
 };
 
 class MeshRenderer : public Renderer {
