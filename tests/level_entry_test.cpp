@@ -73,7 +73,7 @@ Outcome play(int level, Entry entry) {
         tw::ScriptAction click;
         click.kind = tw::ScriptAction::Kind::Click;
         click.time = 0.5;
-        click.path = "MenuCanvas/MainMenu/PlayButton";
+        click.path = "MenuCanvas/MainMenu/Content/PlayButton";
         before.push_back(click);
     } else if (entry == Entry::NextButton) {
         const LevelSolution previous = readSolution(solutionPath(level - 1));

@@ -9,7 +9,6 @@
 #include "menu/menuBackAction.h"
 #include "menu_support.h"
 #include "platform/ui/ui.h"
-#include "progress/GM.h"
 
 using namespace tw;
 
@@ -135,7 +134,6 @@ TEST(ScreenFit, EveryButtonOfEveryScreenIsInsideTheWindowAndFreeAtEverySize) {
                 for (std::size_t j = i + 1; j < shown.size(); ++j)
                     EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
                         << where << ": " << shown[i].first->path() << " overlaps " << shown[j].first->path();
-            GM::playMarketTutorial = false;
         }
 }
 

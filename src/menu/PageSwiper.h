@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "menu/pageTurner.h"
 #include "platform/registry.h"
 #include "platform/ui/pointer_events.h"
 #include "progress/keys.h"
 
 class pageIndicatorManager;
 
-class PageSwiper : public tw::Component, public tw::DragHandler, public tw::EndDragHandler {
+class PageSwiper : public pageTurner, public tw::DragHandler, public tw::EndDragHandler {
 public:
     // Pages lie this many layout units apart (one screen width when the canvas follows the width).
     static constexpr int kPageSpacing = 1280;
@@ -32,8 +33,7 @@ public:
     void onDrag(const tw::PointerEvent& e) override;
     void onEndDrag(const tw::PointerEvent& e) override;
 
-    // Glides to page `i` (from 0); stores nothing.
-    void moveToNumPosition(int i);
+    void moveToNumPosition(int i) override;
     tw::Routine SmoothMove(tw::Vec3 startpos, tw::Vec3 endpos, float seconds);
     // Places page k at 1280 * k layout units right of the first.
     void calculatePanalPosition();

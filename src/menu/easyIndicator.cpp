@@ -1,6 +1,5 @@
 #include "menu/easyIndicator.h"
 
-#include "menu/PageSwiper.h"
 
 void easyIndicator::describe(tw::TypeBuilder<easyIndicator>& t) {
     t.field("parentSwiper", &easyIndicator::parentSwiper)
@@ -15,5 +14,5 @@ void easyIndicator::showEnable() { tw::setActive(faceImageRef, true); }
 void easyIndicator::showDisable() { tw::setActive(faceImageRef, false); }
 
 void easyIndicator::goToPageIndex() {
-    if (PageSwiper* s = parentSwiper.get()) s->moveToNumPosition(indicatorIndex);
+    if (pageTurner* s = parentSwiper.get()) s->moveToNumPosition(indicatorIndex);
 }

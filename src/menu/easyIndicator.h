@@ -1,12 +1,11 @@
 #pragma once
 // One page dot: its face shows while its page is the current one, and a tap glides there.
+#include "menu/pageTurner.h"
 #include "platform/registry.h"
-
-class PageSwiper;
 
 class easyIndicator : public tw::Component {
 public:
-    tw::Handle<PageSwiper> parentSwiper;
+    tw::Handle<pageTurner> parentSwiper;  // the strip (PageSwiper)
     int indicatorIndex = 0;  // the page it stands for, from 0
     tw::Handle<tw::SceneObject> faceImageRef;
 

@@ -10,12 +10,12 @@ TW_COMPONENT(goMarketScript);
 void goMarketScript::start() {
     auto& prefs = engine().prefs();
     if (prefs.getString(keys::playTutorial, "first") == "first") {
-        GM::playMarketTutorial = true;
+        GM::of(engine()).playMarketTutorial = true;
         // Stored on the first showing, so an interrupted tutorial never comes back.
         prefs.setString(keys::playTutorial, "second");
         prefs.save();
     } else {
-        GM::playMarketTutorial = false;
+        GM::of(engine()).playMarketTutorial = false;
         object().setActive(false);
     }
 }

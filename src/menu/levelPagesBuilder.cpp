@@ -108,7 +108,7 @@ void levelPagesBuilder::awake() {
         tw::SceneObject& d = copyUnder(*dotTemplate, dots->object(), "Dot" + std::to_string(p + 1));
         if (auto* ind = d.getComponent<easyIndicator>()) {
             ind->indicatorIndex = p;
-            ind->parentSwiper = tw::Handle<PageSwiper>(swiper);
+            ind->parentSwiper = tw::Handle<pageTurner>(swiper);
             dots->indicatorCollection.emplace_back(ind);
         }
         place(d, {(static_cast<float>(p) - static_cast<float>(pages - 1) * 0.5f) * dotSpacing, 0.f});

@@ -27,23 +27,23 @@ bool musicScript::flipMusic() {
 void musicScript::start() {
     auto& prefs = engine().prefs();
     if (prefs.getString(keys::music, "xxx") == "xxx") {
-        prefs.setString(keys::music, GM::playMusic ? "on" : "off");
+        prefs.setString(keys::music, GM::of(engine()).playMusic ? "on" : "off");
         prefs.save();
     }
     if (prefs.getString(keys::music, "on") == "on") {
-        GM::playMusic = true;
+        GM::of(engine()).playMusic = true;
         show(onSprite);
     } else {
-        GM::playMusic = false;
+        GM::of(engine()).playMusic = false;
         show(offSprite);
     }
 }
 
 void musicScript::changeState() {
     auto& prefs = engine().prefs();
-    const bool wasOn = GM::playMusic;
+    const bool wasOn = GM::of(engine()).playMusic;
     // Without a music player nobody else would flip the flag and the button would stick.
-    if (!flipMusic()) GM::playMusic = !wasOn;
+    if (!flipMusic()) GM::of(engine()).playMusic = !wasOn;
     show(wasOn ? offSprite : onSprite);
     prefs.setString(keys::music, wasOn ? "off" : "on");
     prefs.save();
