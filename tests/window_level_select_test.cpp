@@ -1,0 +1,114 @@
+// The level select in a real window under Xvfb, landscape and portrait: page 1 with locked,
+// 0-, 2- and 3-star levels. Every button lies inside the window, and the picture shows each
+// one where the layout puts it: unlocked ones in full colour, locked ones faint, gold stars
+// where they were won.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "menu/UI_LOGIC.h"
+#include "menu_support.h"
+#include "platform/ui/ui.h"
+
+using namespace tw;
+
+namespace {
+
+bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    // A pixel by UI coordinates (origin bottom left).
+    const unsigned char* ui(Vec2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(h - 1 - static_cast<int>(p.y), 0, h - 1);
+        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+    }
+};
+
+void seed(PreferencesStore& p) {
+    twtest::seedReturningPlayer(p);
+    p.setInt("award_for_level_1", 3);
+    p.setInt("lvl_number_2", 1);
+    p.setInt("award_for_level_2", 2);
+    p.setInt("lvl_number_3", 1);  // unlocked, never finished
+    p.setInt("lvl_number_4", 1);
+    p.setInt("award_for_level_4", 0);
+}
+
+class WindowLevelSelect : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WindowLevelSelect, PageOneShowsEveryButtonInsideTheWindow) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); windowed tests skipped";
+    const auto [w, h] = GetParam();
+    twtest::TempDir dir;
+    const std::string assets = twtest::assetsWithLevels(dir, 25);
+    const std::string prefs = (dir.path() / "p.sqlite").string();
+    twtest::seedStore(prefs, seed);
+    const std::string script = dir.write("s.txt", "0.2 click MenuCanvas/MainMenu/Content/LevelsButton\n");
+    const std::string png = (dir.path() / "select.png").string(), log = (dir.path() / "run.log").string();
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1400x1400x24\" " +
+                            std::string(TAPWORKS_BINARY) + " --assets " + assets + " --prefs " + prefs + " --script " + script +
+                            " --log " + log + " --size " + size + " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Picture pic;
+    int n = 0;
+    unsigned char* d = stbi_load(png.c_str(), &pic.w, &pic.h, &n, 3);
+    ASSERT_NE(d, nullptr) << png;
+    pic.rgb.assign(d, d + static_cast<std::size_t>(pic.w) * static_cast<std::size_t>(pic.h) * 3);
+    stbi_image_free(d);
+    ASSERT_EQ(pic.w, w);
+    ASSERT_EQ(pic.h, h);
+
+    // The same layout headless, for where each button is.
+    EngineConfig c;
+    c.assetDirectory = assets;
+    c.prefsPath = prefs;
+    c.screenSize = Vec2(static_cast<float>(w), static_cast<float>(h));
+    Engine e(c);
+    e.log().setStderrLevel(LogLevel::Error);
+    e.scenes().readBuildList();
+    ASSERT_TRUE(e.scenes().loadScene(0));
+    e.world().find("App")->getComponent<UI_LOGIC>()->showAvailabelLevel(e.world().findPath("MenuCanvas/MainMenu"));
+    for (int i = 0; i < 45; ++i) {
+        e.input().beginFrame();
+        e.frame();
+    }
+    const Rect window{0.f, 0.f, static_cast<float>(w), static_cast<float>(h)};
+    for (int level = 1; level <= 10; ++level) {
+        SceneObject* b = e.world().findPath("MenuCanvas/ChooseLevel/Strip/Page1/Grid/Level" + std::to_string(level));
+        ASSERT_NE(b, nullptr);
+        const Rect r = b->getComponent<RectTransform>()->screenRect();
+        EXPECT_TRUE(window.contains(r.min()) && window.contains(r.max())) << size << " level " << level;
+        // Just below the top edge, clear of the number and the stars.
+        const unsigned char* px = pic.ui({r.center().x + r.width * 0.3f, r.y + r.height * 0.92f});
+        if (level <= 4) {
+            EXPECT_LT(px[0], 150) << size << " level " << level << " should be in full colour";
+            EXPECT_GT(px[2], 180) << size << " level " << level;
+        } else {
+            EXPECT_GT(px[0], 180) << size << " level " << level << " should be faint";
+        }
+        // The first star of each row: gold where won.
+        if (level <= 4) {
+            SceneObject* star = b->children().back()->find("Star1");
+            ASSERT_NE(star, nullptr) << level;
+            const unsigned char* s = pic.ui(star->getComponent<RectTransform>()->screenRect().center());
+            const bool gold = s[0] > 200 && s[1] > 150 && s[2] < 120;
+            EXPECT_EQ(gold, level <= 2) << size << " level " << level << ": " << int(s[0]) << "," << int(s[1]) << "," << int(s[2]);
+        }
+    }
+    for (const char* other : {"MenuCanvas/ChooseLevel/BackButton", "MenuCanvas/ChooseLevel/Dots/Dot1",
+                              "MenuCanvas/ChooseLevel/Dots/Dot3"}) {
+        const Rect r = e.world().findPath(other)->getComponent<RectTransform>()->screenRect();
+        EXPECT_TRUE(window.contains(r.min()) && window.contains(r.max())) << size << " " << other;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowLevelSelect, ::testing::Values(std::make_pair(1280, 720), std::make_pair(720, 1280)),
+                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+
+}  // namespace
