@@ -1,7 +1,9 @@
 // The include rules between folders: the engine layer includes nothing of the game, the game's
 // folders include each other without loops, no two game files include each other in a circle
-// (beyond the pairs that reference each other in scene data), and the level tools know no
-// mechanism. Checked on the real tree, and on small graphs that break each rule.
+// (beyond references bound in scene data), and the level tools know no
+// mechanism. Checked on the real tree, and on small graphs that break each rule. Components
+// that reference each other in scene data need each other's types, so those includes are not
+// counted as a circle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,29 +20,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file (its path below src/, or "tools/…") and the quoted includes it spells.
-using IncludeGraph = std::map<std::string, std::set<std::string>>;
+// Each file (its path below src/, or "tools/…") with the quoted includes it spells, and for
+// each component file (path without extension) the classes its scene-bound references name.
+struct Sources {
+    std::map<std::string, std::set<std::string>> includes;
+    std::map<std::string, std::set<std::string>> sceneRefs;
+};
 
 const std::set<std::string> kGameFolders = {"progress", "level", "mechanisms", "menu", "market", "ads", "render"};
 
-// Pairs whose components reference each other in scene data (both fields bound), so each file
-// needs the other's full type.
-const std::set<std::pair<std::string, std::string>> kMutualByDesign = {
-    {"level/extraRewardScript", "level/levelManager"},
-};
-
 std::string folderOf(const std::string& file) { return file.substr(0, file.find('/')); }
 std::string unitOf(const std::string& file) { return fs::path(file).replace_extension().string(); }
+std::string stemOf(const std::string& file) { return fs::path(file).stem().string(); }
 
-IncludeGraph readIncludes(const fs::path& repo) {
-    IncludeGraph g;
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Sources readSources(const fs::path& repo) {
+    Sources s;
     const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     auto scan = [&](const fs::path& dir, const std::string& prefix) {
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             const auto ext = entry.path().extension();
             if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
             const std::string key = prefix + fs::relative(entry.path(), dir).generic_string();
-            auto& out = g[key];
+            auto& out = s.includes[key];
             std::ifstream in(entry.path());
             std::string line;
             std::smatch m;
@@ -50,7 +56,17 @@ IncludeGraph readIncludes(const fs::path& repo) {
     };
     scan(repo / "src", "");
     scan(repo / "tools", "tools/");
-    return g;
+    // A reference field the registry binds ("Handle<T> name" in the header, "&C::name" in the
+    // source): two components that name each other in scene data need each other's types.
+    const std::regex handleField(R"re(Handle<(\w+)>>?\s+(\w+))re");
+    for (const auto& [file, _] : s.includes) {
+        if (fs::path(file).extension() != ".h" || file.rfind("tools/", 0) == 0) continue;
+        const std::string header = readFile(repo / "src" / file);
+        const std::string source = readFile(repo / "src" / (unitOf(file) + ".cpp"));
+        for (std::sregex_iterator it(header.begin(), header.end(), handleField), end; it != end; ++it)
+            if (source.find("::" + (*it)[2].str() + ")") != std::string::npos) s.sceneRefs[unitOf(file)].insert((*it)[1]);
+    }
+    return s;
 }
 
 // Every group of nodes that reach each other (Tarjan), larger than one node, sorted.
@@ -98,12 +114,12 @@ std::string joined(const std::vector<std::string>& v, const char* sep) {
     return s;
 }
 
-std::vector<std::string> includeProblems(const IncludeGraph& g) {
+std::vector<std::string> includeProblems(const Sources& src) {
     std::vector<std::string> problems;
     std::map<std::string, std::set<std::string>> folders, units;
     // Which file of one node includes which of the other, to name the lines to change.
     std::map<std::pair<std::string, std::string>, std::string> why;
-    for (const auto& [file, includes] : g) {
+    for (const auto& [file, includes] : src.includes) {
         const bool tool = file.rfind("tools/", 0) == 0;
         for (const std::string& inc : includes) {
             const std::string to = folderOf(inc);
@@ -120,22 +136,28 @@ std::vector<std::string> includeProblems(const IncludeGraph& g) {
                 why.emplace(std::make_pair(from, to), file + " includes " + inc);
             }
             const std::string a = unitOf(file), b = unitOf(inc);
-            if (a == b || kMutualByDesign.count({std::min(a, b), std::max(a, b)})) continue;
+            if (a == b) continue;
             units[a].insert(b);
             why.emplace(std::make_pair(a, b), file + " includes " + inc);
         }
     }
-    auto report = [&](const char* what, const std::map<std::string, std::set<std::string>>& edges) {
+    // A circle of files passes only when every include in it is a bound scene reference.
+    auto sceneRef = [&](const std::string& a, const std::string& b) {
+        auto refs = src.sceneRefs.find(a);
+        return refs != src.sceneRefs.end() && refs->second.count(stemOf(b)) > 0;
+    };
+    auto report = [&](const char* what, const std::map<std::string, std::set<std::string>>& edges, bool files) {
         for (const auto& group : loops(edges)) {
             std::vector<std::string> lines;
             for (const auto& a : group)
                 for (const auto& b : group)
-                    if (edges.at(a).count(b)) lines.push_back(why.at({a, b}));
-            problems.push_back(std::string(what) + " loop " + joined(group, " <-> ") + ": " + joined(lines, "; "));
+                    if (edges.at(a).count(b) && !(files && sceneRef(a, b))) lines.push_back(why.at({a, b}));
+            if (!lines.empty())
+                problems.push_back(std::string(what) + " loop " + joined(group, " <-> ") + ": " + joined(lines, "; "));
         }
     };
-    report("folder", folders);
-    report("file", units);
+    report("folder", folders, false);
+    report("file", units, true);
     return problems;
 }
 
@@ -144,7 +166,8 @@ bool mentions(const std::vector<std::string>& problems, const std::string& text)
 }
 
 TEST(IncludeRules, EachBrokenRuleIsReportedWithTheIncludeToChange) {
-    const IncludeGraph g = {
+    Sources g;
+    g.includes = {
         {"platform/engine.cpp", {"platform/engine.h", "level/levelManager.h"}},
         {"progress/App_Init.cpp", {"progress/App_Init.h", "menu/UI_LOGIC.h"}},
         {"menu/UI_LOGIC.cpp", {"menu/UI_LOGIC.h", "progress/GM.h"}},
@@ -155,22 +178,26 @@ TEST(IncludeRules, EachBrokenRuleIsReportedWithTheIncludeToChange) {
         {"mechanisms/velocityPunch.cpp", {"level/levelManager.h"}},
         {"tools/replay/level_replay.cpp", {"mechanisms/velocityPunch.h", "level/levelManager.h"}},
     };
+    // Both reference each other in scene data; the bar's reference to the controller is not bound.
+    g.sceneRefs = {{"level/levelManager", {"progressBarInplay", "extraRewardScript"}}, {"level/extraRewardScript", {"levelManager"}}};
     const auto p = includeProblems(g);
     EXPECT_TRUE(mentions(p, "platform/engine.cpp includes level/levelManager.h: the engine layer")) << joined(p, "\n");
     EXPECT_TRUE(mentions(p, "folder loop menu <-> progress: menu/UI_LOGIC.cpp includes progress/GM.h; progress/App_Init.cpp includes menu/UI_LOGIC.h"))
         << joined(p, "\n");
     EXPECT_TRUE(mentions(p, "folder loop level <-> mechanisms")) << joined(p, "\n");
-    EXPECT_TRUE(mentions(p, "level/levelManager <-> level/progressBarInplay")) << joined(p, "\n");
+    EXPECT_TRUE(mentions(p, "file loop level/extraRewardScript <-> level/levelManager <-> level/progressBarInplay: level/progressBarInplay.cpp includes level/levelManager.h"))
+        << joined(p, "\n");
     EXPECT_TRUE(mentions(p, "tools/replay/level_replay.cpp includes mechanisms/velocityPunch.h")) << joined(p, "\n");
     // Mutual by design is not a loop; the tools may know the level controller.
-    EXPECT_FALSE(mentions(p, "level/extraRewardScript <->")) << joined(p, "\n");
+    EXPECT_FALSE(mentions(p, "level/extraRewardScript.cpp includes")) << joined(p, "\n");
+    EXPECT_FALSE(mentions(p, "level/levelManager.cpp includes")) << joined(p, "\n");
     EXPECT_FALSE(mentions(p, "includes level/levelManager.h: the level tools")) << joined(p, "\n");
     EXPECT_EQ(p.size(), 5u) << joined(p, "\n");
 }
 
 TEST(IncludeRules, TheTreeKeepsThem) {
-    const IncludeGraph g = readIncludes(TAPWORKS_SOURCE_DIR);
-    ASSERT_TRUE(g.count("level/levelManager.cpp")) << "did not find the sources under " << TAPWORKS_SOURCE_DIR;
+    const Sources g = readSources(TAPWORKS_SOURCE_DIR);
+    ASSERT_TRUE(g.includes.count("level/levelManager.cpp")) << "did not find the sources under " << TAPWORKS_SOURCE_DIR;
     const auto p = includeProblems(g);
     EXPECT_TRUE(p.empty()) << joined(p, "\n");
 }
