@@ -231,4 +231,30 @@ TEST_F(Menu, TheMarketShowsTheStarsAndTheSkinsOwnedWithTheWornOneMarked) {
     EXPECT_EQ(owned->children().size(), 3u);
 }
 
+TEST_F(Menu, TheScreenSwitcherGlidesLinearlyAndANewTargetKeepsTheShareDone) {
+    twtest::seedStore(prefs, twtest::seedReturningPlayer);
+    launch();
+    UI_LOGIC& ui = *e->world().find("App")->getComponent<UI_LOGIC>();
+    const Vec3 home = ui.transform().position();
+    ui.startLerp(home.x + 300.f);
+    frames(15);  // half of the one-second glide
+    EXPECT_NEAR(ui.transform().position().x, home.x + 150.f, 0.5f);
+    ui.startLerp(home.x + 600.f);  // same start, same share: now half way to the new target
+    frames(1);
+    EXPECT_NEAR(ui.transform().position().x, home.x + 600.f * 16.f / 30.f, 0.5f);
+    e->time().setTimeScale(0.f);
+    frames(10);
+    EXPECT_NEAR(ui.transform().position().x, home.x + 600.f * 16.f / 30.f, 0.5f);
+    e->time().setTimeScale(1.f);
+    frames(15);
+    EXPECT_FLOAT_EQ(ui.transform().position().x, home.x + 600.f);
+    EXPECT_FALSE(ui.doLearp);
+    EXPECT_EQ(ui.transform().position().y, home.y);
+
+    ui.lerpTime = 0.f;  // no duration: straight there
+    ui.startLerp(home.x);
+    frames(1);
+    EXPECT_FLOAT_EQ(ui.transform().position().x, home.x);
+}
+
 }  // namespace

@@ -97,15 +97,19 @@ TEST(Script, ParsesEveryActionAndRejectsBadLinesWithTheirNumber) {
         "2 click Canvas/Main/Play\n"
         "3 drag 10,20 300,20 0.5\n"
         "4 type Canvas/Market/Code  promo 2024\n"
-        "5 quit\n",
+        "5 quit\n"
+        "6 key back\n"
+        "7 wheel -1.5\n",
         "s.txt");
-    ASSERT_EQ(actions.size(), 6u);
+    ASSERT_EQ(actions.size(), 8u);
     EXPECT_FALSE(actions[0].at);
     EXPECT_EQ(*actions[1].at, Vec2(100, 200));
     EXPECT_EQ(actions[2].path, "Canvas/Main/Play");
     EXPECT_DOUBLE_EQ(actions[3].seconds, 0.5);
     EXPECT_EQ(actions[4].text, "promo 2024");
     EXPECT_EQ(actions[5].kind, ScriptAction::Kind::Quit);
+    EXPECT_EQ(actions[6].key, Key::Back);
+    EXPECT_FLOAT_EQ(actions[7].wheel, -1.5f);
     for (const auto& a : actions) {
         const auto again = parseScript(formatAction(a), "r.txt");
         ASSERT_EQ(again.size(), 1u);
@@ -115,7 +119,8 @@ TEST(Script, ParsesEveryActionAndRejectsBadLinesWithTheirNumber) {
         const char* text;
         const char* where;
     } bad[] = {{"x tap", "s.txt:1"}, {"1 fly", "s.txt:1"}, {"\n1 tap 5", "s.txt:2"}, {"1 drag 1,2", "s.txt:1"},
-               {"1 click", "s.txt:1"}, {"-1 tap", "s.txt:1"}};
+               {"1 click", "s.txt:1"}, {"-1 tap", "s.txt:1"}, {"1 key escape", "s.txt:1"}, {"1 key", "s.txt:1"},
+               {"1 wheel up", "s.txt:1"}, {"1 wheel", "s.txt:1"}};
     for (const auto& b : bad) {
         try {
             parseScript(b.text, "s.txt");
