@@ -75,6 +75,7 @@ void Camera::describe(TypeBuilder<Camera>& t) {
         .field("farClipPlane", &Camera::farClipPlane)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("horizonColor", &Camera::horizonColor)
+        .field("groundColor", &Camera::groundColor)
         .field("fogDensity", &Camera::fogDensity)
         .field("followTarget", &Camera::followTarget)
         .field("followOffset", &Camera::followOffset)

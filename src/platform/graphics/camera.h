@@ -21,6 +21,8 @@ public:
     // horizonColor's alpha is above 0.
     Color backgroundColor{0.69f, 0.85f, 0.96f, 1.f};
     Color horizonColor{0.f};
+    // The far ground the sky shows below the horizon (with horizonColor set).
+    Color groundColor{0.56f, 0.70f, 0.62f, 1.f};
     // Distance haze towards the horizon (or background) colour; 0 for none.
     float fogDensity = 0.f;
     // Name or path of the object to follow ("" for none). Found again when it goes away,

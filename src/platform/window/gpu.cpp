@@ -84,6 +84,7 @@ GpuMesh& GpuResources::mesh(const Mesh& m) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    g.bytes = verts.size() * sizeof(Vertex) + idx.size() * sizeof(GLuint);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(),
                  GL_STATIC_DRAW);
@@ -142,6 +143,8 @@ GLuint GpuResources::texture(Texture& t) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
             glGenerateMipmap(GL_TEXTURE_2D);
             g.mipmaps = true;
+            // The mipmap chain adds a third.
+            g.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * 4 / 3;
             t.setSize(w, h);
         }
         it = textures_.emplace(t.file(), g).first;
@@ -151,6 +154,18 @@ GLuint GpuResources::texture(Texture& t) {
     g.lastUsed = frame_;
     if (g.wrap != t.wrapMode() || g.filter != t.filterMode()) applySampling(g, t);
     return g.id;
+}
+
+std::size_t GpuResources::meshBytes() const {
+    std::size_t n = 0;
+    for (const auto& [id, m] : meshes_) n += m.bytes;
+    return n;
+}
+
+std::size_t GpuResources::textureBytes() const {
+    std::size_t n = 0;
+    for (const auto& [name, t] : textures_) n += t.bytes;
+    return n;
 }
 
 void GpuResources::beginFrame() {

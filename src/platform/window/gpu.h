@@ -22,6 +22,7 @@ struct GpuMesh {
     std::vector<Range> subMeshes;
     std::uint64_t revision = 0;
     std::uint64_t lastUsed = 0;
+    std::size_t bytes = 0;  // vertex and index buffers
 };
 
 class GpuResources {
@@ -45,6 +46,10 @@ public:
     // A texture straight from a file (UI sprites and fonts use their own).
     GLuint white() const { return white_; }
 
+    // Memory held by the mesh buffers and by the textures (mipmaps included).
+    std::size_t meshBytes() const;
+    std::size_t textureBytes() const;
+
     // Starts a frame: copies unused for a few seconds go.
     void beginFrame();
     std::uint64_t frame() const { return frame_; }
@@ -56,6 +61,7 @@ private:
         FilterMode filter = FilterMode::Bilinear;
         bool mipmaps = false;
         std::uint64_t lastUsed = 0;
+        std::size_t bytes = 0;
     };
     void applySampling(GpuTexture& g, const Texture& t);
     Log& log_;

@@ -15,6 +15,11 @@ namespace {
 
 enum ShaderIndex { kLit = 0, kUnlit = 1, kShadow = 2 };
 
+constexpr int kShadowMapSize = 1024;
+// The sun's box: centred this far along the view, this many units each way.
+constexpr float kShadowFocusAhead = 13.f;
+constexpr float kShadowRadius = 17.f;
+
 int shaderIndex(const std::string& name) {
     if (name == "unlit") return kUnlit;
     if (name == "planarShadow") return kShadow;
@@ -60,15 +65,19 @@ bool SceneRenderer::init() {
     shadow_ = std::make_unique<ShaderProgram>();
     particle_ = std::make_unique<ShaderProgram>();
     sky_ = std::make_unique<ShaderProgram>();
+    depth_ = std::make_unique<ShaderProgram>();
     bool ok = lit_->load(log, dir, "lit.vert", "lit.frag", gles_);
     ok = unlit_->load(log, dir, "lit.vert", "unlit.frag", gles_) && ok;
     ok = shadow_->load(log, dir, "planar_shadow.vert", "planar_shadow.frag", gles_) && ok;
     ok = particle_->load(log, dir, "particle.vert", "particle.frag", gles_) && ok;
     ok = sky_->load(log, dir, "sky.vert", "sky.frag", gles_) && ok;
+    // Without the depth pass the planar shadows stand in.
+    if (depth_->load(log, dir, "shadow_depth.vert", "shadow_depth.frag", gles_) && !shadowMap_.init(kShadowMapSize))
+        log.warning("video: no depth-texture framebuffer; only the planar shadows are drawn");
     programs_[kLit] = lit_.get();
     programs_[kUnlit] = unlit_.get();
     programs_[kShadow] = shadow_.get();
-    glGenVertexArrays(1, &emptyVao_);
+    makeSkyDome();
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -86,11 +95,57 @@ bool SceneRenderer::init() {
     return ok;
 }
 
-void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view) {
+SceneRenderer::~SceneRenderer() {
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
+    if (skyEbo_) glDeleteBuffers(1, &skyEbo_);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+}
+
+void SceneRenderer::makeSkyDome() {
+    // Rings of latitude, denser near the horizon where the colours change fastest.
+    constexpr int kRings = 14, kSegments = 32;
+    std::vector<float> pos;
+    std::vector<unsigned short> idx;
+    for (int r = 0; r <= kRings; ++r) {
+        const float t = static_cast<float>(r) / kRings * 2.f - 1.f;  // -1 nadir .. 1 zenith
+        const float lat = std::copysign(std::pow(std::abs(t), 1.6f), t) * 1.5707964f;
+        for (int s = 0; s <= kSegments; ++s) {
+            const float lon = static_cast<float>(s) / kSegments * 6.2831853f;
+            pos.insert(pos.end(), {std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)});
+        }
+    }
+    for (int r = 0; r < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            const auto a = static_cast<unsigned short>(r * (kSegments + 1) + s);
+            const auto b = static_cast<unsigned short>(a + kSegments + 1);
+            idx.insert(idx.end(), {a, b, static_cast<unsigned short>(a + 1), static_cast<unsigned short>(a + 1), b,
+                                   static_cast<unsigned short>(b + 1)});
+        }
+    skyIndexCount_ = static_cast<GLsizei>(idx.size());
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glGenBuffers(1, &skyEbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pos.size() * sizeof(float)), pos.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned short)), idx.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castShadows) {
     opaque_.clear();
     shadows_.clear();
     transparent_.clear();
+    casters_.clear();
     const Frustum frustum(viewProj);
+    const Vec3 box = shadowMap_.focus();
+    const float boxRadius = shadowMap_.radius() * 1.5f;
     int drawn = 0;
     for (Renderer* r : Graphics::of(engine_).renderers()) {
         const Mesh* mesh = r->drawnMesh();
@@ -103,9 +158,11 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view) {
         const auto& mats = r->sharedMaterials();
         bool hasShadow = false;
         for (const auto& m : mats) hasShadow = hasShadow || (m && m->shader() == "planarShadow");
-        // Shadows fall outside the caster's own bounds; keep them unless far off.
-        if (!frustum.sees(centre, hasShadow ? radius * 4.f + 2.f : radius)) continue;
-        ++drawn;
+        // Shadows fall outside the caster's own bounds: what the sun's box holds casts.
+        const bool casts = castShadows && !hasShadow && glm::length(centre - box) < boxRadius + radius;
+        const bool seen = frustum.sees(centre, hasShadow ? radius * 4.f + 2.f : radius);
+        if (!seen && !casts) continue;
+        if (seen) ++drawn;
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
         const float depth = -(view * Vec4(centre, 1.f)).z;
         for (std::size_t i = 0; i < mats.size(); ++i) {
@@ -114,9 +171,16 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view) {
             // More materials than sub-meshes draw the last sub-mesh again, one pass each.
             const int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
             Item item{m, mesh, sub, shaderIndex(m->shader()), mirrored, depth, model};
-            if (item.shader == kShadow) shadows_.push_back(item);
-            else if (m->transparent() || m->color().a < 0.999f) transparent_.push_back(item);
-            else opaque_.push_back(item);
+            const bool see = m->transparent() || m->color().a < 0.999f;
+            if (casts && item.shader != kShadow && !see) casters_.push_back(item);
+            if (!seen) continue;
+            if (item.shader == kShadow) {
+                if (!castShadows) shadows_.push_back(item);
+            } else if (see) {
+                transparent_.push_back(item);
+            } else {
+                opaque_.push_back(item);
+            }
         }
     }
     Graphics::of(engine_).stats().renderers = drawn;
@@ -164,14 +228,7 @@ void SceneRenderer::drawBatches(std::vector<Item>& items, bool backToFront, int&
                 current = p;
                 currentMaterial = nullptr;
                 p->use();
-                p->set("uViewProj", viewProj_);
-                p->set("uLightDir", lightDir_);
-                p->set("uToLight", -glm::normalize(lightDir_));
-                p->set("uLightColor", lightColor_);
-                p->set("uAmbient", ambient_);
-                p->set("uCameraPos", cameraPos_);
-                p->set("uFogColor", fogColor_);
-                p->set("uFogDensity", fogDensity_);
+                setFrameUniforms(*p);
             }
             if (first.material != currentMaterial) {
                 setMaterial(*p, *first.material);
@@ -193,6 +250,63 @@ void SceneRenderer::drawBatches(std::vector<Item>& items, bool backToFront, int&
         i += n;
     }
     glFrontFace(GL_CW);
+}
+
+void SceneRenderer::setFrameUniforms(ShaderProgram& p) {
+    p.set("uViewProj", viewProj_);
+    p.set("uLightDir", lightDir_);
+    p.set("uToLight", -glm::normalize(lightDir_));
+    p.set("uLightColor", lightColor_);
+    p.set("uAmbient", ambient_);
+    p.set("uCameraPos", cameraPos_);
+    p.set("uFogColor", fogColor_);
+    p.set("uFogDensity", fogDensity_);
+    const bool shadows = shadowMap_.valid();
+    p.set("uShadowOn", shadows ? 1.f : 0.f);
+    p.set("uShadowMap", 1);
+    if (shadows) {
+        p.set("uLightViewProj", shadowMap_.lightViewProj());
+        p.set("uShadowTexel", 1.f / static_cast<float>(shadowMap_.size()));
+        p.set("uShadowBias", 2.f * shadowMap_.radius() / static_cast<float>(shadowMap_.size()));
+    }
+}
+
+void SceneRenderer::drawShadowMap(int& drawCalls) {
+    if (casters_.empty()) return;
+    // Depth needs no material: batch by mesh alone.
+    std::stable_sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
+        if (a.mesh->id() != b.mesh->id()) return a.mesh->id() < b.mesh->id();
+        return a.subMesh < b.subMesh;
+    });
+    matrices_.clear();
+    for (const Item& it : casters_) matrices_.push_back(it.model);
+    gpu_.uploadInstances(matrices_);
+    shadowMap_.begin();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.f);
+    depth_->use();
+    depth_->set("uLightViewProj", shadowMap_.lightViewProj());
+    for (std::size_t i = 0; i < casters_.size();) {
+        const Item& first = casters_[i];
+        std::size_t n = 1;
+        while (i + n < casters_.size() && casters_[i + n].mesh == first.mesh && casters_[i + n].subMesh == first.subMesh) ++n;
+        GpuMesh& g = gpu_.mesh(*first.mesh);
+        glBindVertexArray(g.vao);
+        gpu_.bindInstances(i * sizeof(Mat4));
+        const auto& r = g.subMeshes[static_cast<std::size_t>(first.subMesh)];
+        if (r.count > 0) {
+            glDrawElementsInstanced(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<std::size_t>(r.first) * sizeof(GLuint)),
+                                    static_cast<GLsizei>(n));
+            ++drawCalls;
+        }
+        i += n;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& drawCalls) {
@@ -236,6 +350,8 @@ void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& d
 
 void SceneRenderer::draw(int width, int height) {
     gpu_.beginFrame();
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     Graphics& g = Graphics::of(engine_);
     RenderStats& stats = g.stats();
     stats = {};
@@ -270,7 +386,18 @@ void SceneRenderer::draw(int width, int height) {
     fogColor_ = Vec3(cam->horizonColor.a > 0.f ? cam->horizonColor : cam->backgroundColor);
     fogDensity_ = cam->fogDensity;
 
-    collect(viewProj_, view);
+    const bool castShadows = shadowMap_.valid() && depth_->valid();
+    if (castShadows)
+        shadowMap_.fit(lightDir_, cameraPos_ + cam->transform().forward() * kShadowFocusAhead, kShadowRadius);
+    collect(viewProj_, view, castShadows);
+    if (castShadows) {
+        drawShadowMap(drawCalls);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, width, height);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, castShadows ? shadowMap_.texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -286,10 +413,15 @@ void SceneRenderer::draw(int width, int height) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         sky_->use();
+        sky_->set("uViewProj", viewProj_);
+        sky_->set("uCameraPos", cameraPos_);
         sky_->set("uTop", cam->backgroundColor);
         sky_->set("uBottom", cam->horizonColor);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        sky_->set("uGround", Vec3(cam->groundColor));
+        sky_->set("uToLight", -glm::normalize(lightDir_));
+        sky_->set("uSunColor", lightColor_);
+        glBindVertexArray(skyVao_);
+        glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
         ++drawCalls;
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);

@@ -1,13 +1,14 @@
 #pragma once
-// Draws the 3D scene of the main camera: sky, opaque meshes in instanced batches (one
-// batch per mesh, sub-mesh and material), planar shadows, transparent meshes back to
-// front, then particles.
+// Draws the 3D scene of the main camera: the sun's shadow map, opaque meshes in instanced
+// batches (one batch per mesh, sub-mesh and material), the sky, planar shadows (only where
+// no shadow map could be made), transparent meshes back to front, then particles.
 #include <memory>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
 #include "platform/window/gpu.h"
 #include "platform/window/shader.h"
+#include "platform/window/shadow_map.h"
 
 namespace tw {
 
@@ -17,10 +18,16 @@ class Camera;
 class SceneRenderer {
 public:
     SceneRenderer(Engine& engine, GpuResources& gpu, bool gles);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
     // Loads the shaders; false when one of them fails (logged).
     bool init();
     // Draws into the bound framebuffer of `width` × `height` pixels.
     void draw(int width, int height);
+    // GPU memory of the shadow map (0 without one).
+    std::size_t shadowBytes() const { return shadowMap_.valid() ? shadowMap_.bytes() : 0; }
+    bool shadowsOn() const { return shadowMap_.valid(); }
 
 private:
     struct Item {
@@ -35,7 +42,10 @@ private:
     struct Batch {
         std::size_t first, count;  // range of items (and of matrices)
     };
-    void collect(const Mat4& viewProj, const Mat4& view);
+    void collect(const Mat4& viewProj, const Mat4& view, bool castShadows);
+    void drawShadowMap(int& drawCalls);
+    void makeSkyDome();
+    void setFrameUniforms(ShaderProgram& p);
     void drawBatches(std::vector<Item>& items, bool sortBackToFront, int& drawCalls, int& triangles);
     void setMaterial(ShaderProgram& p, const Material& m);
     void drawParticles(const Mat4& viewProj, const Mat4& view, int& drawCalls);
@@ -43,11 +53,13 @@ private:
     Engine& engine_;
     GpuResources& gpu_;
     bool gles_;
-    std::unique_ptr<ShaderProgram> lit_, unlit_, shadow_, particle_, sky_;
+    std::unique_ptr<ShaderProgram> lit_, unlit_, shadow_, particle_, sky_, depth_;
+    ShadowMap shadowMap_;
     ShaderProgram* programs_[3] = {nullptr, nullptr, nullptr};  // by Item::shader
-    GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    GLsizei skyIndexCount_ = 0;
     std::size_t particleCapacity_ = 0;
-    std::vector<Item> opaque_, shadows_, transparent_;
+    std::vector<Item> opaque_, shadows_, transparent_, casters_;
     std::vector<Mat4> matrices_;
     // Per-frame light and camera values shared by every program.
     Vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{1.f}, ambient_{0.5f}, cameraPos_{0.f}, fogColor_{1.f};

@@ -39,7 +39,7 @@ GLuint compile(Log& log, GLenum kind, const std::string& path, const std::string
 }  // namespace
 
 std::string ShaderProgram::header(bool gles) {
-    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n#line 1\n"
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n#line 1\n"
                 : "#version 330 core\n#line 1\n";
 }
 

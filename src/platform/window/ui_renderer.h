@@ -29,6 +29,8 @@ public:
     void textInput(const char* utf8);
     // An input field is taking text (the backend shows the on-screen keyboard then).
     bool wantsText() const;
+    // GPU memory of the glyph atlas.
+    std::size_t atlasBytes() const { return static_cast<std::size_t>(GlyphAtlas::kSize) * GlyphAtlas::kSize; }
 
 private:
     struct Vertex {

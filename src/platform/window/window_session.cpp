@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/engine.h"
@@ -54,6 +55,13 @@ std::optional<Key> gameKey(SDL_Keycode k) {
     }
 }
 
+bool softwareRenderer() {
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = r ? r : "";
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("SwiftShader") != std::string::npos;
+}
+
 }  // namespace
 
 WindowSession::WindowSession(RunOptions options) : options_(std::move(options)) {}
@@ -88,19 +96,38 @@ bool WindowSession::open(std::string& error, bool sound) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     fullscreen_ = options_.fullscreen;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Tapworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, flags);
+    // 4× multisampling where the driver offers it (TAPWORKS_MSAA=0 turns it off); else none.
+    const char* msaaEnv = std::getenv("TAPWORKS_MSAA");
+    int samples = msaaEnv ? std::clamp(std::atoi(msaaEnv), 0, 16) : 4;
+    for (;;) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow("Tapworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                   options_.height, flags);
+        if (window_) context_ = createContext(window_, gles_);
+        // A software rasteriser pays for every sample on the CPU: there it would halve the
+        // frame rate, so it goes without unless asked for.
+        const bool software = context_ && !msaaEnv && softwareRenderer();
+        if ((context_ && !software) || samples == 0) break;
+        if (context_) SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        samples = 0;
+    }
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    context_ = createContext(window_, gles_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError();
         return false;
     }
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
+    if (samples_ > 0 && !gles_) glEnable(GL_MULTISAMPLE);
     glDescription_ = std::string(gles_ ? "OpenGL ES " : "OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-                     " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+                     " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+                     (samples_ > 0 ? ", " + std::to_string(samples_) + "x MSAA" : ", no MSAA");
     // A person's session gets vsync; screenshots and benchmarks run flat out.
     const bool paced = options_.screenshotPath.empty() && sound;
     if (!paced || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
@@ -323,6 +350,12 @@ void WindowSession::drawScene() { scene_->draw(width_, height_); }
 void WindowSession::drawUi() { ui_->draw(width_, height_); }
 
 void WindowSession::present() { SDL_GL_SwapWindow(window_); }
+
+std::size_t WindowSession::meshBytes() const { return gpu_ ? gpu_->meshBytes() : 0; }
+
+std::size_t WindowSession::textureBytes() const {
+    return (gpu_ ? gpu_->textureBytes() : 0) + (scene_ ? scene_->shadowBytes() : 0) + (ui_ ? ui_->atlasBytes() : 0);
+}
 
 bool WindowSession::screenshot(const std::string& path, std::string& error) {
     const int w = width_, h = height_;

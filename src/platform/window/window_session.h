@@ -53,6 +53,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& glDescription() const { return glDescription_; }
+    int samples() const { return samples_; }
+    // GPU memory of meshes, and of textures with the shadow map and the glyph atlas.
+    std::size_t meshBytes() const;
+    std::size_t textureBytes() const;
 
 private:
     void startRecording();
@@ -62,6 +66,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool gles_ = false;
+    int samples_ = 0;  // multisampling of the window, 0 for none
     bool sdlStarted_ = false;
     std::string glDescription_;
     std::unique_ptr<Engine> engine_;

@@ -1,0 +1,6 @@
+// Depth only; the colour buffer is off.
+out vec4 fragColor;
+
+void main() {
+    fragColor = vec4(1.0);
+}
