@@ -1,5 +1,6 @@
 #include "ads/singletonRewardVideoObj.h"
 
+#include "level/levelManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "progress/GM.h"
@@ -68,9 +69,63 @@ void singletonRewardVideoObj::resumeMusic() {
     if (tw::AudioSource* music = musicSource()) music->unPause();
 }
 
+void singletonRewardVideoObj::onDestroy() { subscriptions_.clear(); }
+
 void singletonRewardVideoObj::setRefs() {
     engine().world().dontDestroyOnLoad(object());
     levelManagerRef = tw::Handle<tw::SceneObject>(engine().world().find("Main Camera"));
+    createRewardAd();
 }
 
-void singletonRewardVideoObj::showAd() {}
+void singletonRewardVideoObj::createRewardAd() {
+    auto* sdk = engine().module<tw::ads::MobileAds>();
+    if (!sdk) return;
+    sdk->initialize(sdk->settings().applicationId);
+    rewardBasedVideo = &sdk->rewardBasedVideo();
+    // createRewardAd runs on every level load and after every close; the handlers are
+    // subscribed the first time only, so each event reaches each of them once.
+    if (subscriptions_.empty()) {
+        tw::ads::RewardBasedVideoAd& v = *rewardBasedVideo;
+        using S = singletonRewardVideoObj;
+        subscriptions_.add(*this, v.onAdLoaded, &S::HandleRewardBasedVideoLoaded);
+        subscriptions_.add(*this, v.onAdFailedToLoad, &S::HandleRewardBasedVideoFailedToLoad);
+        subscriptions_.add(*this, v.onAdOpening, &S::HandleRewardBasedVideoOpened);
+        subscriptions_.add(*this, v.onAdStarted, &S::HandleRewardBasedVideoStarted);
+        subscriptions_.add(*this, v.onAdRewarded, &S::HandleRewardBasedVideoRewarded);
+        subscriptions_.add(*this, v.onAdClosed, &S::HandleRewardBasedVideoClosed);
+        subscriptions_.add(*this, v.onAdLeavingApplication, &S::HandleRewardBasedVideoLeftApplication);
+    }
+    RequestRewardBasedVideo();
+}
+
+void singletonRewardVideoObj::RequestRewardBasedVideo() {
+    auto* sdk = engine().module<tw::ads::MobileAds>();
+    if (sdk && rewardBasedVideo) rewardBasedVideo->loadAd(tw::ads::AdRequest{}, sdk->settings().rewardedVideoAdUnitId);
+}
+
+void singletonRewardVideoObj::showAd() { UserOptToWatchAd(); }
+
+void singletonRewardVideoObj::UserOptToWatchAd() {
+    if (!rewardBasedVideo || !rewardBasedVideo->isLoaded()) return;
+    tw::SceneObject* level = levelManagerRef.get();
+    rewardFor_ = tw::Handle<levelManager>(level ? level->getComponent<levelManager>() : nullptr);
+    rewardBasedVideo->show();
+}
+
+void singletonRewardVideoObj::HandleRewardBasedVideoRewarded(const tw::ads::Reward&) {
+    // Only the level that showed the video is rewarded: not one loaded since, not the menu.
+    tw::SceneObject* current = levelManagerRef.get();
+    levelManager* target = rewardFor_.get();
+    rewardFor_.reset();
+    if (!target || !current || current->getComponent<levelManager>() != target) {
+        engine().log().info("HandleRewardBasedVideoRewarded: the level that showed the video is gone; reward dropped");
+        return;
+    }
+    target->setExtraReward();
+    target->setPossibleToSkipLevel();
+}
+
+void singletonRewardVideoObj::HandleRewardBasedVideoClosed() {
+    engine().log().info("HandleRewardBasedVideoClosed event received");
+    createRewardAd();
+}

@@ -58,6 +58,7 @@ void levelManager::describe(tw::TypeBuilder<levelManager>& t) {
         .call("nextLevel", &levelManager::nextLevel)
         .call("trySkipLevel", &levelManager::trySkipLevel)
         .call("setPossibleToSkipLevel", &levelManager::setPossibleToSkipLevel)
+        .call("setPosibleToGoCheckPoint", &levelManager::setPosibleToGoCheckPoint)
         .call("skipLevel", &levelManager::skipLevel)
         .call("goToMainMenu", &levelManager::goToMainMenu)
         .call("DeleteAll", &levelManager::DeleteAll)
@@ -154,15 +155,14 @@ void levelManager::setListener(bool on) {
 }
 
 void levelManager::startMusicIfSilent() {
-    if (rewardVideoLink* video = rewardVideoLink::Instance(engine()))
-        if (tw::AudioSource* music = video->musicSource(); music && !music->isPlaying()) music->play();
+    // Goes on from a pause; a track that plays (muted or not) is never started over.
+    if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) video->resumeMusic();
 }
 
 void levelManager::pauseGame() {
     engine().time().setTimeScale(0.f);
     showScreens(LevelScreens::paused);
-    if (rewardVideoLink* video = rewardVideoLink::Instance(engine()))
-        if (tw::AudioSource* music = video->musicSource()) music->pause();
+    if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) video->pauseMusic();
     setListener(false);
     engine().events().emit("pause", {{"level", levelNumber}});
 }
@@ -185,8 +185,10 @@ void levelManager::restartLevel() {
     ++retryCount;
     if (retryCount >= 11) {
         retryCount = 0;
-        if (auto* ad = getComponent<interstitialLink>()) ad->showAd();
-        engine().events().emit("interstitial_requested", {{"reason", "restart"}});
+        if (auto* ad = getComponent<interstitialLink>()) {
+            engine().events().emit("ad_requested", {{"kind", "interstitial"}, {"reason", "restart"}});
+            ad->showAd();
+        }
     }
     restartWithoutReload();
     engine().events().emit("restart", {{"level", levelNumber}, {"retryCount", retryCount}});
@@ -221,6 +223,7 @@ void levelManager::trySkipLevel() {
     if (canSkipLevel) {
         skipLevel();
     } else if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) {
+        engine().events().emit("ad_requested", {{"kind", "rewarded"}, {"reason", "skip"}});
         video->showAd();
     }
 }
@@ -229,6 +232,13 @@ void levelManager::setPossibleToSkipLevel() {
     canSkipLevel = true;
     setImageSprite(skipLevelButton, skipSpritePosible);
     setImageSprite(skipLevelButton_for_pause, skipSpritePosible);
+    engine().events().emit("skip_unlocked", {{"level", levelNumber}});
+}
+
+void levelManager::setPosibleToGoCheckPoint() {
+    canGoCheckPoint = true;
+    setImageSprite(checkPointButton, goToChkPntImgOn);
+    engine().events().emit("checkpoint_unlocked", {{"level", levelNumber}});
 }
 
 void levelManager::skipLevel() {
@@ -367,7 +377,10 @@ float levelManager::checkAwards() {
 
 void levelManager::getExtraReward() {
     if (engine().prefs().getInt(keys::extraRewardForLevel(levelNumber), 0) == 0)
-        if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) video->showAd();
+        if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) {
+            engine().events().emit("ad_requested", {{"kind", "rewarded"}, {"reason", "extra_reward"}});
+            video->showAd();
+        }
 }
 
 void levelManager::setExtraReward() {
@@ -376,6 +389,7 @@ void levelManager::setExtraReward() {
     engine().prefs().save();
     if (extraRewardScript* button = extraRewardButtonRef.get()) button->addReward();
     if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(true);
+    engine().events().emit("extra_reward", {{"level", levelNumber}, {"stars", 3}});
 }
 
 // ---- button layouts ----

@@ -79,6 +79,8 @@ public:
     void nextLevel();
     void trySkipLevel();
     void setPossibleToSkipLevel();
+    // Unlocks the checkpoint restart (a closed interstitial): the button gets its open image.
+    void setPosibleToGoCheckPoint();
     void skipLevel();
     void goToMainMenu();
     void DeleteAll();

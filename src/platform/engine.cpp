@@ -60,6 +60,7 @@ void Engine::frame() {
         explicit InFrame(bool& f) : flag(f) { flag = true; }
         ~InFrame() { flag = false; }
     } inFrame(inFrame_);
+    for (auto& m : modules_) m->beforeEvents();
     queue_.drain();
     // Loads run before the clock advances, so a scene's first frame is the same however it
     // was entered: from the command line, through an exit's asynchronous load or a button.

@@ -2,8 +2,8 @@
 // The engine: owns every platform service and runs one game frame in a fixed order.
 //
 // Frame order:
-//   1. queued platform events run; pending scene loads and unloads run; time advances one
-//      frame; modules route input (UI)
+//   1. queued platform events run (ad results due this frame are waited for first);
+//      pending scene loads and unloads run; time advances one frame; modules route input (UI)
 //   2. start calls of components that have not had theirs
 //   3. physics steps due (each: fixedUpdate calls, world step with trigger and contact
 //      callbacks)
@@ -40,6 +40,7 @@ struct EngineConfig {
     std::uint64_t seed = 1;
     Vec2 screenSize{1280.f, 720.f};
     bool headless = true;
+    std::string adsMode;          // --ads: "fill", "nofill", "fail", "slow"; empty: the settings
 };
 
 class Engine {

@@ -17,6 +17,8 @@ class SceneObject;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    // After time advances, before the platform event queue is drained.
+    virtual void beforeEvents() {}
     // After input and queued platform events (UI pointer routing).
     virtual void afterInput() {}
     // One physics step, after every component's fixedUpdate.

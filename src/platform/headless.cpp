@@ -15,6 +15,7 @@ EngineConfig engineConfig(const RunOptions& o, bool headless) {
     c.seed = o.seed;
     c.screenSize = Vec2(static_cast<float>(o.width), static_cast<float>(o.height));
     c.headless = headless;
+    c.adsMode = o.ads;
     return c;
 }
 

@@ -54,6 +54,11 @@ public:
         for (auto& t : touches_)
             if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
     }
+    // Nothing below sees this frame's pointer or touches (a modal ad card took them).
+    void consumeAll() {
+        primaryDown_ = primaryUp_ = primaryHeld_ = false;
+        touches_.clear();
+    }
     void pointerDown(Vec2 at) {
         pointer_ = at;
         primaryDown_ = true;

@@ -8,6 +8,7 @@ const char* runUsage() {
     return "usage: tapworks [--headless] [--scene N] [--seconds S] [--seed N] [--prefs PATH]\n"
            "                [--script FILE] [--events] [--log PATH] [--assets DIR]\n"
            "                [--record FILE] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
+           "                [--ads fill|nofill|fail|slow]\n"
            "       tapworks prefs dump [--prefs PATH]\n";
 }
 
@@ -41,6 +42,13 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             else if (a == "--screenshot") { if (!value(o.screenshotPath)) return false; }
             else if (a == "--log") { if (!value(o.logPath)) return false; }
             else if (a == "--assets") { if (!value(o.assetDir)) return false; }
+            else if (a == "--ads") {
+                if (!value(o.ads)) return false;
+                if (o.ads != "fill" && o.ads != "nofill" && o.ads != "fail" && o.ads != "slow") {
+                    error = "--ads expects fill, nofill, fail or slow, got '" + o.ads + "'";
+                    return false;
+                }
+            }
             else if (a == "--size") {
                 if (!value(v)) return false;
                 const auto x = v.find('x');

@@ -18,6 +18,7 @@ struct RunOptions {
     std::string screenshotPath;
     std::string logPath;
     std::string assetDir;
+    std::string ads;         // --ads fill|nofill|fail|slow; empty: assets/settings.json
     bool events = false;
     bool fullscreen = false;
     int width = 1280, height = 720;

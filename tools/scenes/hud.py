@@ -145,7 +145,8 @@ camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": 
      "overLayRestartBtn": P + "Overlay/RestartButton",
      "extraRewardButtonRef": P + "Win/Panel/ExtraRewardButton",
      "easyMoneyViewRef": P + "StarCounter",
-     "skipSpritePosible": "button_skip"}],
+     "skipSpritePosible": "button_skip"},
+    {"type": "myInterstitialAd", "levelManagerRef": LM}],
   "children": [hud]}
 # the star counter view sits on the counter panel
 sc = hud["children"][5]

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads/mobile_ads.h"
 #include "platform/engine.h"
 #include "platform/graphics/graphics.h"
 #include "platform/ui/ui.h"
@@ -182,6 +183,12 @@ void UiRenderer::draw(int width, int height) {
         for (const GuiLabel& l : ui->gui().labels())
             text(l.text, l.screenRect, static_cast<float>(l.style.fontSize), l.style.alignment, l.style.textColor);
     }
+    // An ad's card covers everything, the GUI labels included.
+    if (auto* ads = engine_.module<ads::MobileAds>())
+        for (const UiDrawItem& item : ads->overlay()) {
+            if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, 1.f);
+            else text(item.text, item.rect, item.fontSize, item.alignment, item.color);
+        }
     flush();
     glBindSampler(0, 0);
     glDisable(GL_BLEND);

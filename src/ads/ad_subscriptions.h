@@ -1,0 +1,31 @@
+#pragma once
+// Subscribes a component's handlers to an ad object's events through a weak handle, and
+// remembers how to take each subscription back. An event that finds the component gone
+// does nothing; the component drops its subscriptions when destroyed.
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/ads/ad_event.h"
+#include "platform/handle.h"
+
+class adSubscriptions {
+public:
+    template <class C, class Event, class Handler>
+    void add(C& component, Event& event, Handler handler) {
+        tw::Handle<C> self(&component);
+        const tw::ads::SubscriptionToken token = event.subscribe([self, handler](auto&&... args) {
+            if (C* me = self.get()) (me->*handler)(args...);
+        });
+        undo_.push_back([ev = &event, token] { ev->unsubscribe(token); });
+    }
+    bool empty() const { return undo_.empty(); }
+    // Takes every subscription back; call it before the ad object goes.
+    void clear() {
+        for (auto& u : undo_) u();
+        undo_.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> undo_;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The level's interstitial, on "Main Camera" beside the level controller: shown after every
+// tenth counted win ("lvlWins"), on the controller's 11th restart and for the locked
+// checkpoint. Any closed interstitial unlocks the checkpoint restart of the level.
+#include <memory>
+
+#include "ads/ad_subscriptions.h"
+#include "level/ad_links.h"
+#include "platform/ads/mobile_ads.h"
+#include "platform/registry.h"
+#include "platform/ui/graphic.h"
+
+class levelManager;
+
+class myInterstitialAd : public tw::Component, public interstitialLink {
+public:
+    std::shared_ptr<tw::ads::InterstitialAd> interstitial;
+    tw::Handle<tw::Text> debugText;
+    static constexpr int winCountToShow = 10;
+    bool onceDoing = true;
+    tw::Handle<levelManager> levelManagerRef;
+
+    void start() override;
+    void onDestroy() override;
+
+    void endGame() override;
+    void showAd() override;
+
+    void HandleOnAdLoaded();
+    void HandleOnAdFailedToLoad(const std::string& message);
+    void HandleOnAdOpened();
+    void HandleOnAdClosed();
+    void HandleOnAdLeavingApplication();
+
+    // The win counter's next value and whether a show is due, from the stored value.
+    // A value that is not a count (negative) starts the count again.
+    struct Count {
+        int stored;
+        bool due;
+    };
+    static Count countWin(int stored);
+
+    static void describe(tw::TypeBuilder<myInterstitialAd>& t);
+
+private:
+    void RequestInterstitial();
+    void releaseInterstitial();
+    tw::Routine costulForAd(float time);
+    void label(const std::string& text);
+
+    adSubscriptions subscriptions_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The older per-scene rewarded-video controller: the same flow as the persistent one, with
+// an on-screen debug label, living and dying with its scene; its reward unlocks the
+// checkpoint restart. A scene that carries it calls showAd from a button.
+#include "ads/ad_subscriptions.h"
+#include "platform/ads/mobile_ads.h"
+#include "platform/registry.h"
+#include "platform/ui/graphic.h"
+
+class sceneVideoReward : public tw::Component {
+public:
+    tw::ads::RewardBasedVideoAd* rewardBasedVideo = nullptr;
+    tw::Handle<tw::SceneObject> levelManagerRef;
+    tw::Handle<tw::Text> debugText;
+
+    void start() override;
+    void onDestroy() override;
+    void showAd();
+
+    void HandleRewardBasedVideoLoaded();
+    void HandleRewardBasedVideoFailedToLoad(const std::string& message);
+    void HandleRewardBasedVideoOpened();
+    void HandleRewardBasedVideoStarted();
+    void HandleRewardBasedVideoClosed();
+    void HandleRewardBasedVideoRewarded(const tw::ads::Reward& reward);
+    void HandleRewardBasedVideoLeftApplication();
+
+    static void describe(tw::TypeBuilder<sceneVideoReward>& t);
+
+private:
+    void createRewardAd();
+    void UserOptToWatchAd();
+    tw::Routine costulForAd(float time);
+    void label(const std::string& text);
+
+    adSubscriptions subscriptions_;
+    // The shared video also serves the persistent controller: reward only what we showed.
+    bool showedIt_ = false;
+};

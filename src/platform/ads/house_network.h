@@ -1,0 +1,64 @@
+#pragma once
+// The shipped ad network: full-screen cards of the game's own (skins, levels, the market)
+// from assets/ads/cards.json, served on one worker thread with the fill and failure rates
+// of the settings. The worker only reads files and decides; results go to `deliver`,
+// which the SDK layer points at the game loop's event queue.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/ads/ad_network.h"
+#include "platform/ads/ad_settings.h"
+
+namespace tw::ads {
+
+// One card of the catalogue; texts by language name, English the fallback.
+struct HouseCard {
+    std::string id;
+    bool rewarded = true, interstitial = true;
+    std::string picture;
+    std::array<float, 4> background{0.2f, 0.3f, 0.5f, 1.f};
+    std::vector<std::pair<std::string, std::string>> title, body;
+};
+
+// Parses cards.json's text; throws std::runtime_error naming `file` and the field.
+std::vector<HouseCard> parseHouseCards(const std::string& text, const std::string& file);
+
+class HouseAdNetwork : public AdNetwork {
+public:
+    HouseAdNetwork(AdSettings settings, std::string cardsPath, Deliver deliver);
+    ~HouseAdNetwork() override;
+
+    void load(LoadJob job) override;
+    bool waitDelivered(std::uint64_t ticket, double seconds) override;
+
+    // The result a job gets; pure, so tests can check it without the thread.
+    static LoadResult decide(const LoadJob& job, const AdSettings& settings, const std::vector<HouseCard>& cards,
+                             std::size_t& nextCard);
+
+private:
+    void run();
+    LoadResult serve(const LoadJob& job);
+
+    const AdSettings settings_;
+    const std::string cardsPath_;
+    const Deliver deliver_;
+
+    // Worker-only state.
+    std::optional<std::vector<HouseCard>> cards_;
+    std::string cardsError_;
+    std::size_t nextCard_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable wake_, delivered_;
+    std::deque<LoadJob> jobs_;
+    std::set<std::uint64_t> done_;  // delivered tickets not yet waited for
+    bool stopping_ = false;
+    std::thread worker_;  // last: starts once everything above exists
+};
+
+}  // namespace tw::ads
