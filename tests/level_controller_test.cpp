@@ -171,7 +171,7 @@ TEST_F(Level, RestartsBroadcastToClientsAndEveryEleventhAsksForAnInterstitial) {
         EXPECT_EQ(lm.retryCount, i % 11) << i;
     }
     EXPECT_EQ(counter.retries, 44);
-    EXPECT_EQ(w.engine->events().ofType("interstitial_requested").size(), 2u);
+    EXPECT_EQ(w.engine->events().ofType("ad_requested").size(), 2u);
 }
 
 TEST_F(Level, SkipOffersAVideoFirstAndSkipsAfterOne) {
