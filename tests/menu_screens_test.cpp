@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/singletonRewardVideoObj.h"
+#include "level/levelManager.h"
 #include "menu/UI_LOGIC.h"
 #include "menu/pulsar_UI_element.h"
 #include "menu_support.h"
@@ -255,6 +256,28 @@ TEST_F(Menu, TheScreenSwitcherGlidesLinearlyAndANewTargetKeepsTheShareDone) {
     ui.startLerp(home.x);
     frames(1);
     EXPECT_FLOAT_EQ(ui.transform().position().x, home.x);
+}
+
+TEST_F(Menu, BackInALevelPausesResumesAndLeavesFromTheEndScreens) {
+    twtest::seedStore(prefs, twtest::seedReturningPlayer);
+    const std::string file = dir.write("level.txt", "0.5 key back\n1.0 key back\n1.5 key back\n2 quit\n");
+    const auto r = twtest::runGame("--headless --events --scene 1 --prefs " + prefs + " --script " + file);
+    std::string steps;
+    for (const char* kind : {"pause", "resume"})
+        for (const auto& ev : r.events(kind))
+            if (ev["time"].get<double>() > 0.1) steps += std::string(kind) + "@" + std::to_string(ev["frame"].get<int>()) + " ";
+    EXPECT_EQ(steps, "pause@15 pause@45 resume@30 ") << r.out;
+
+    launch();
+    ASSERT_TRUE(e->scenes().loadScene(1));
+    frames(2);
+    levelManager* level = findLevelManager(*e);
+    ASSERT_NE(level, nullptr);
+    level->doLoose();
+    frames(2);
+    script("0 key back\n");
+    frames(3);
+    EXPECT_EQ(e->scenes().activeSceneIndex(), 0);
 }
 
 }  // namespace

@@ -146,7 +146,10 @@ camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": 
      "extraRewardButtonRef": P + "Win/Panel/ExtraRewardButton",
      "easyMoneyViewRef": P + "StarCounter",
      "skipSpritePosible": "button_skip"},
-    {"type": "myInterstitialAd", "levelManagerRef": LM}],
+    {"type": "myInterstitialAd", "levelManagerRef": LM},
+
+    # Escape / the back button: pause, resume, or from the end screens back to the menu.
+    {"type": "levelBackAction", "levelManagerRef": LM}],
   "children": [hud]}
 # the star counter view sits on the counter panel
 sc = hud["children"][5]
