@@ -147,7 +147,6 @@ camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": 
      "easyMoneyViewRef": P + "StarCounter",
      "skipSpritePosible": "button_skip"},
     {"type": "myInterstitialAd", "levelManagerRef": LM},
-
     # Escape / the back button: pause, resume, or from the end screens back to the menu.
     {"type": "levelBackAction", "levelManagerRef": LM}],
   "children": [hud]}
