@@ -13,7 +13,7 @@ struct LevelWorld {
     explicit LevelWorld(int levels = 8) {
         namespace fs = std::filesystem;
         const fs::path shipped = tw::Engine::defaultAssetDirectory();
-        for (const char* d : {"templates", "localization", "materials", "sounds", "animators", "textures", "shaders"})
+        for (const char* d : {"templates", "localization", "materials", "meshes", "sounds", "animators", "textures", "shaders"})
             if (fs::exists(shipped / d)) fs::create_directory_symlink(shipped / d, dir.path() / d);
         std::string list = R"({"scenes": ["scenes/menu.json")";
         dir.write("scenes/menu.json", R"({"objects": [{"name": "menu marker"}]})");

@@ -27,16 +27,21 @@ dump(A + "/templates/floor.json", {"object": {"name": "floor",
 dump(A + "/templates/ice.json", {"object": {"name": "ice",
     "components": visual("cube", "tile_ice") + [{"type": "BoxCollider", "material": {"friction": 0.05}}, {"type": "scale_tile_map"}]}})
 
-# Punch pad: a trigger volume on a flat plate; forwardPoint sets the launch direction.
+# Punch pad: a trigger volume on a flat plate; forwardPoint sets the launch direction. Levels
+# turn "Arrow" towards where the pad throws and may recolour "Plate".
 dump(A + "/templates/pad.json", {"object": {"name": "pad",
     "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 0.8, 1.2], "center": [0, 0.1, 0]},
                    {"type": "velocityPunch", "force": 8, "forwardPoint": "pad/forwardPoint"}],
     "children": [
-        {"name": "Plate", "position": [0, -0.29, 0], "scale": [1.4, 0.02, 1.4], "components": visual("cube", "pad")},
-        {"name": "Arrow", "position": [0, -0.275, 0.3], "scale": [0.3, 0.02, 0.5], "components": visual("cube", "pad_arrow")},
+        {"name": "Plate", "position": [0, -0.3, 0], "components": visual("pad_plate", "pad")},
+        {"name": "Rim", "position": [0, -0.3, 0], "components": visual("pad_rim", "pad_rim")},
+        {"name": "Arrow", "position": [0, -0.275, 0.3], "components": visual("pad_arrow", "pad_arrow")},
         {"name": "forwardPoint", "position": [0, 1, 1]}]}})
 
-# The finish: touching it wins.
+# The finish: touching the block wins. Levels scale the block (2.2, 1, 2.2); the gate and the
+# flag undo that so they keep their own shape. The flag faces the camera behind the course.
+FINISH_SCALE = 2.2
+unscale = [round(1 / FINISH_SCALE, 5), 1, round(1 / FINISH_SCALE, 5)]
 dump(A + "/templates/finish_effect.json", {"object": {"name": "finish_effect", "components": [
     {"type": "ParticleSystem", "playOnAwake": True, "burstCount": 60, "duration": 0.2, "looping": False,
      "startLifetime": 1.2, "startSpeed": 5, "coneAngle": 70, "startSize": 0.18, "endSize": 0.05,
@@ -44,20 +49,32 @@ dump(A + "/templates/finish_effect.json", {"object": {"name": "finish_effect", "
 dump(A + "/templates/finish.json", {"object": {"name": "finish",
     "components": visual("cube", "finish") + [{"type": "BoxCollider"},
                   {"type": "finishScript", "templateEffectOnFinish": {"template": "finish_effect"}}],
-    "children": [{"name": "Flag", "position": [0, 3, 0], "scale": [0.08, 5, 0.08], "components": visual("cube", "wall")},
-                 {"name": "Banner", "position": [0, 4.6, 0.4], "scale": [0.05, 0.6, 0.8], "components": visual("cube", "finish")}]}})
+    "children": [
+        {"name": "Gate", "position": [0, -0.5, 0], "scale": unscale,
+         "components": [{"type": "MeshFilter", "mesh": "finish_gate"},
+                        {"type": "MeshRenderer", "materials": ["gate_post", "gold", "chequer_light", "chequer_dark"]}]},
+        {"name": "Flag", "position": [round(1.45 / FINISH_SCALE, 5), 2.36, 0], "scale": unscale,
+         "components": [{"type": "MeshFilter", "mesh": "flag"},
+                        {"type": "MeshRenderer", "materials": ["gate_post", "chequer_light", "chequer_dark"]}]}]}})
 
 # Game over: the pit floor loses at the next frame; a hazard shows the boom picture first.
 # The pit is an unseen floor far below: a ball that falls off the course drops out of sight.
 dump(A + "/templates/pit.json", {"object": {"name": "pit",
     "components": [{"type": "BoxCollider"}, {"type": "gameOver", "addYoba": False}]}})
+# A hazard is a bed of spikes over its whole box, whatever the level scales it to.
 dump(A + "/templates/hazard.json", {"object": {"name": "hazard",
-    "components": visual("cube", "hazard") + [{"type": "BoxCollider"}, {"type": "gameOver", "addYoba": True}]}})
+    "components": [{"type": "BoxCollider"}, {"type": "gameOver", "addYoba": True}],
+    "children": [{"name": "Spikes", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["hazard", "spike_steel"]},
+                                                   {"type": "spikeShape"}]}]}})
 
 # The ball maker with every skin.
 dump(A + "/templates/ball_maker.json", {"object": {"name": "BallMaker", "components": [
     {"type": "ballMaterialSetter", "templateArray": [{"template": "ball_%d" % n} for n in range(1, 11)]}]}})
 
-for name, color in (("pad", [0.36, 0.62, 0.95, 1]), ("pad_loose", [0.62, 0.45, 0.95, 1]), ("pad_arrow", [1, 1, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]), ("hazard", [0.95, 0.3, 0.35, 1])):
+for name, color in (("pad", [0.36, 0.62, 0.95, 1]), ("pad_loose", [0.62, 0.45, 0.95, 1]), ("pad_arrow", [1, 1, 1, 1]),
+                    ("pad_rim", [0.95, 0.96, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]), ("hazard", [0.78, 0.22, 0.28, 1]),
+                    ("gate_post", [0.96, 0.96, 0.98, 1]), ("chequer_light", [0.98, 0.98, 0.98, 1]), ("chequer_dark", [0.16, 0.17, 0.22, 1])):
     dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
+for name, color, gloss in (("spike_steel", [0.86, 0.88, 0.93, 1], 0.85), ("gold", [1.0, 0.76, 0.22, 1], 0.7)):
+    dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color, "floats": {"glossiness": gloss, "rim": 0.2}})
 print("ok")
