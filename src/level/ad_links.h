@@ -16,8 +16,9 @@ public:
     virtual void showAd() = 0;
     // The game's music source, if any.
     virtual tw::AudioSource* musicSource() = 0;
-    // Pauses the music (the pause screen) / goes on from where it paused; never restarts it.
+    // Pauses the music (the pause screen); never restarts it.
     virtual void pauseMusic() = 0;
+    // Goes on from where the music paused.
     virtual void resumeMusic() = 0;
     // Flips the music on or off (muted, still playing); stores nothing.
     virtual void musicOnOff() = 0;

@@ -11,6 +11,7 @@ public:
 
     void start() override;
     void onCollisionEnter(const tw::Collision& collision) override;
+    // Waits `time` seconds of game time, then runs the controller's win step (endLavel).
     tw::Routine endLevel(float time);
 
     static void describe(tw::TypeBuilder<finishScript>& t);

@@ -14,6 +14,7 @@ public:
 
     void start() override;
     void onCollisionEnter(const tw::Collision& collision) override;
+    // Waits `time` seconds of game time, then loses the level (doLoose).
     tw::Routine doGameOver(float time);
 
     static void describe(tw::TypeBuilder<gameOver>& t);

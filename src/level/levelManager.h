@@ -72,27 +72,47 @@ public:
     void start() override;
     void update() override;
 
+    // Registers a resettable level object; broadcasts reach clients in registration order.
     void addClient(tw::SceneObject* newClient);
+    // Freezes the game (time scale 0), shows the pause screen, pauses the music.
     void pauseGame();
+    // Time scale 1, the in-play screens and button layout, the star recount, the music.
     void resumeGame();
+    // Restart without reload: counts the retry (every 11th shows an interstitial) and resets.
     void restartLevel();
+    // Leaves for the next level (the menu after the last one).
     void nextLevel();
+    // Skips when a watched video allowed it, else asks for a rewarded video.
     void trySkipLevel();
+    // A watched video allows the skip: both skip buttons get their open image.
     void setPossibleToSkipLevel();
     // Unlocks the checkpoint restart (a closed interstitial): the button gets its open image.
     void setPosibleToGoCheckPoint();
+    // Unlocks the next level, saves, and leaves for it.
     void skipLevel();
+    // Closes the win screen and leaves for the menu.
     void goToMainMenu();
+    // Destroys every scene object not tagged "videoReward" (part of leaving a level).
     void DeleteAll();
+    // The finish was reached: unlocks the next level and raises "Available level", saved.
     void doWin();
+    // The win step one frame later: clock stopped, win screen, award, record, stars, ad count.
     void endLavel();
+    // The ball was lost: loss screen, with the checkpoint button when it is unlocked.
     void doLoose();
+    // The level was won.
     bool isWinGame() const { return isWin; }
+    // The level was lost.
     bool isLoosedGame() const { return isLoose; }
+    // The win screen's extra-reward button: asks for a video unless the reward was earned.
     void getExtraReward();
+    // A watched video on the win screen: stores the extra 3 stars once and shows them.
     void setExtraReward();
+    // Saves the play layouts of the checkpoint and restart buttons.
     void saveButtonsRectPos();
+    // Swaps the two buttons' places for the loss screen with a checkpoint.
     void changeRestartBtnPosToLoose();
+    // Puts both buttons back in their play layouts.
     void changeRestartBtnPosToPlay();
 
     // Level time in tenths: iMinutes × 600 + iSeconds × 10 + iMSeconds.

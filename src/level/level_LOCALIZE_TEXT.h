@@ -8,6 +8,7 @@ class level_LOCALIZE_TEXT : public tw::LanguageFollower {
 public:
     std::string LocalizationKey;
 
+    // Writes the key's text in the current language and the level number into the label.
     void refresh() override;
 
     static void describe(tw::TypeBuilder<level_LOCALIZE_TEXT>& t);

@@ -8,6 +8,7 @@ public:
     tw::Handle<tw::SceneObject> currentUI;
     tw::Handle<tw::SceneObject> nextUI;
 
+    // Shows the next screen group and hides the current one.
     void showNextUI() {
         tw::setActive(nextUI, true);
         tw::setActive(currentUI, false);

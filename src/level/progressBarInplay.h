@@ -16,7 +16,9 @@ public:
     tw::Handle<levelManager> levelManagerRef;
 
     void start() override;
+    // Takes the three thresholds in tenths and places the gold and silver markers.
     void initTimes(int timeStepsToBronze, int timeStepsToSilver, int timeStepsToGold);
+    // Shows the time left at level time `val` (tenths); hides each marker once its time passed.
     void setValueToPB(int val);
     void retryHandle() override;
     void goToCheckPointHandle() override;

@@ -10,6 +10,7 @@ public:
     float bumbRange = 100.f;
 
     void update() override;
+    // Shows the boom picture; from then on it wanders every frame.
     void addYoba();
 
     static void describe(tw::TypeBuilder<yoba_boom_increaser>& t);

@@ -27,11 +27,17 @@ public:
     void update() override;
     // Recounts from the store and shows it; with checkPrevious, shows the change too.
     void calculateTotalStars(bool checkPrevious);
+    // Takes the price of every bought skin off the stars earned.
     void calculateAvailableStars();
+    // Writes the stars available into the counter label.
     void setToUIAwailabelStars();
+    // Shows `str` ("+3", "-1") in the change label, hidden again after 5 s of game time.
     void showDeltaText(const std::string& str);
+    // Hides the change label after `time` seconds of game time.
     tw::Routine hideDeltaText(float time);
+    // The counter pops in the gain colour at twice its size and eases back.
     void setPositive();
+    // The counter pops in the loss colour at 1.2 times its size and eases back.
     void setNegative();
 
     static void describe(tw::TypeBuilder<easyMoneyView>& t);

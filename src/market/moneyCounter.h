@@ -16,8 +16,11 @@ public:
     tw::Handle<tw::SceneObject> objectSelecterRef;
 
     void start() override;
+    // Recounts the stars earned (the starting skin's price included) and those left to spend.
     void calculateTotalStars();
+    // Takes the price of every bought skin off the stars earned.
     void calculateAvailableStars();
+    // Has the star counter view recount and show the change.
     void setToUIAwailabelStars();
 
     static void describe(tw::TypeBuilder<moneyCounter>& t);

@@ -11,6 +11,7 @@ public:
     tw::Handle<tw::SceneObject> childBall;
 
     void awake() override { setActualMaterial(); }
+    // Copies the selected skin's ball template as "ball_base" (the first skin when none fits).
     void setActualMaterial();
 
     static void describe(tw::TypeBuilder<ballMaterialSetter>& t);

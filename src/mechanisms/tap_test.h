@@ -4,6 +4,7 @@
 // No position test: a tap anywhere counts, on a HUD button too, and also while paused.
 #include "platform/input.h"
 
+// True in the frame a tap began.
 inline bool tapThisFrame(const tw::Input& input) {
     if (input.getMouseButtonDown(0)) return true;
     return input.touchCount() == 1 && input.getTouch(0).phase == tw::TouchPhase::Began;

@@ -27,8 +27,11 @@ public:
     void update() override;
     void onTriggerEnter(tw::Collider& other) override;
     void onTriggerExit(tw::Collider& other) override;
+    // On a tap while the pad holds the ball: fires it.
     void touchMethod();
+    // Gives the ball an impulse of force × 0.1 towards `forwardPoint`; re-arms after 0.5 s.
     void punch(tw::Collider* other);
+    // Waits `time` seconds of game time, then looks for the ball in the pad again.
     tw::Routine resetPunch(float time);
     void retryHandle() override;
     void goToCheckPointHandle() override;

@@ -23,10 +23,15 @@ inline const std::string mylastLenguage = "mylastLenguage";
 
 // prefix + n, no separator, no leading zeros.
 inline std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n); }
+// Level n unlocked (1).
 inline std::string lvlNumber(int n) { return numbered(lvlNumberPrefix, n); }
+// Level n's best award (3 gold .. 0, -1 never finished).
 inline std::string awardForLevel(int n) { return numbered(awardForLevelPrefix, n); }
+// Level n's best time in tenths.
 inline std::string myRecordForLevel(int n) { return numbered(myRecordForLevelPrefix, n); }
+// Level n's extra reward (3 once earned).
 inline std::string extraRewardForLevel(int n) { return numbered(extraRewardForLevelPrefix, n); }
+// Skin k's state ("buy" when owned).
 inline std::string objectById(int k) { return numbered(objectByIdPrefix, k); }
 
 }  // namespace keys
