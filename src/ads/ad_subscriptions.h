@@ -11,6 +11,7 @@
 
 class adSubscriptions {
 public:
+    // Calls `component`'s member `handler` on every `event` while the component lives.
     template <class C, class Event, class Handler>
     void add(C& component, Event& event, Handler handler) {
         tw::Handle<C> self(&component);
@@ -19,6 +20,7 @@ public:
         });
         undo_.push_back([ev = &event, token] { ev->unsubscribe(token); });
     }
+    // Nothing subscribed.
     bool empty() const { return undo_.empty(); }
     // Takes every subscription back; call it before the ad object goes.
     void clear() {

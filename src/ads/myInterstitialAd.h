@@ -23,13 +23,20 @@ public:
     void start() override;
     void onDestroy() override;
 
+    // Counts this level's win once in "lvlWins" (saved); every tenth shows an interstitial.
     void endGame() override;
+    // Shows the interstitial if one is loaded.
     void showAd() override;
 
+    // The interstitial loaded: shown on the debug label.
     void HandleOnAdLoaded();
+    // It failed to load: shown on the label; the next level load or close asks again.
     void HandleOnAdFailedToLoad(const std::string& message);
+    // It opened: shown on the label.
     void HandleOnAdOpened();
+    // It closed: the checkpoint restart unlocks and a fresh interstitial is requested.
     void HandleOnAdClosed();
+    // The player left the game through it: shown on the label.
     void HandleOnAdLeavingApplication();
 
     // The win counter's next value and whether a show is due, from the stored value.

@@ -15,14 +15,22 @@ public:
 
     void start() override;
     void onDestroy() override;
+    // The scene's button: shows the video if one is loaded.
     void showAd();
 
+    // The video loaded: shown on the debug label.
     void HandleRewardBasedVideoLoaded();
+    // It failed to load: logged.
     void HandleRewardBasedVideoFailedToLoad(const std::string& message);
+    // It opened: shown on the label.
     void HandleRewardBasedVideoOpened();
+    // It started: shown on the label.
     void HandleRewardBasedVideoStarted();
+    // It closed: a fresh video is requested.
     void HandleRewardBasedVideoClosed();
+    // Watched to the end after this object showed it: the level's checkpoint restart unlocks.
     void HandleRewardBasedVideoRewarded(const tw::ads::Reward& reward);
+    // The player left the game through it.
     void HandleRewardBasedVideoLeftApplication();
 
     static void describe(tw::TypeBuilder<sceneVideoReward>& t);

@@ -34,6 +34,7 @@ public:
     void start() override;
     void onDestroy() override;
 
+    // rewardVideoLink, as described there (level/ad_links.h).
     void setRefs() override;
     void showAd() override;
     void musicOnOff() override;
@@ -41,6 +42,8 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
 
+    // The SDK's video events. Closed requests the next video; rewarded grants the extra
+    // reward and the skip to the level that showed it, if it is still the one loaded.
     void HandleRewardBasedVideoLoaded() {}
     void HandleRewardBasedVideoFailedToLoad(const std::string&) {}  // no retry until the next createRewardAd
     void HandleRewardBasedVideoOpened() {}

@@ -30,10 +30,14 @@ public:
 
     void start() override;
     void update() override;
+    // The strip follows the drag pixel for pixel.
     void onDrag(const tw::PointerEvent& e) override;
+    // A long enough drag turns one page, a shorter one glides back.
     void onEndDrag(const tw::PointerEvent& e) override;
 
+    // Glides to page i (from 0, clamped) and lights its dot.
     void moveToNumPosition(int i) override;
+    // Moves the strip from `startpos` to `endpos` over `seconds` of game time, smoothstepped.
     tw::Routine SmoothMove(tw::Vec3 startpos, tw::Vec3 endpos, float seconds);
     // Places page k at 1280 * k layout units right of the first.
     void calculatePanalPosition();

@@ -21,10 +21,15 @@ public:
     void start() override;
     void update() override;
 
+    // Hides `prewiousCanvas` and shows the level select.
     void showAvailabelLevel(tw::SceneObject* prewiousCanvas);
+    // Hides `prewiousCanvas` and the settings and shows the market.
     void showMarket(tw::SceneObject* prewiousCanvas) override;
+    // Hides `prewiousCanvas` and the settings and shows the main menu.
     void showMainMenu(tw::SceneObject* prewiousCanvas);
+    // Hides `prewiousCanvas`, the market and the main menu and shows the settings.
     void showSettings(tw::SceneObject* prewiousCanvas) override;
+    // The market screen.
     tw::SceneObject* marketScreen() const override { return Markets.get(); }
     // Glides this object to x = xPos over `lerpTime` seconds of game time.
     void startLerp(float xPos);

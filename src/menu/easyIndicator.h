@@ -9,7 +9,9 @@ public:
     int indicatorIndex = 0;  // the page it stands for, from 0
     tw::Handle<tw::SceneObject> faceImageRef;
 
+    // Shows the dot's face: its page is the current one.
     void showEnable();
+    // Hides the face.
     void showDisable();
     // Bound to the dot's button: glides to its page (and stores nothing).
     void goToPageIndex();

@@ -18,6 +18,7 @@ public:
     tw::Handle<tw::SceneObject> lockedMark;
 
     static inline const std::string& lvlKey = keys::lvlNumberPrefix;
+    // The unlock key's prefix ("lvl_number_").
     static const std::string& getLvlKey() { return lvlKey; }
 
     void awake() override;

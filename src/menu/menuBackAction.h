@@ -13,8 +13,9 @@ public:
     void update() override;
     // One step back, as the back key does.
     void goBack();
-    // Bound to the quit question's buttons.
+    // Bound to the quit question's yes: ends the program.
     void confirmQuit();
+    // Bound to its no: closes the question.
     void cancelQuit();
 
     static void describe(tw::TypeBuilder<menuBackAction>& t);
