@@ -15,8 +15,9 @@ namespace {
 constexpr int kNeverCounted = -77;
 }
 
-void myInterstitialAd::label(const std::string& text) {
-    if (tw::Text* t = debugText.get()) t->setText(text);
+void myInterstitialAd::label(std::string_view text) {
+    // Built only for a label that exists: most scenes have none, and then it costs nothing.
+    if (tw::Text* t = debugText.get()) t->setText(std::string(text));
 }
 
 void myInterstitialAd::start() {
@@ -92,7 +93,7 @@ void myInterstitialAd::HandleOnAdLoaded() { label("HandleAdLoaded event received
 
 void myInterstitialAd::HandleOnAdFailedToLoad(const std::string& message) {
     // No retry: the next interstitial comes with the next level load or after a close.
-    label("HandleFailedToReceiveAd event received with message: " + message);
+    if (debugText) label("HandleFailedToReceiveAd event received with message: " + message);
 }
 
 void myInterstitialAd::HandleOnAdOpened() { label("HandleAdOpened event received"); }

@@ -53,7 +53,7 @@ private:
     void RequestInterstitial();
     void releaseInterstitial();
     tw::Routine costulForAd(float time);
-    void label(const std::string& text);
+    void label(std::string_view text);
 
     adSubscriptions subscriptions_;
 };

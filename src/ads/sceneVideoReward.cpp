@@ -10,8 +10,9 @@ void sceneVideoReward::describe(tw::TypeBuilder<sceneVideoReward>& t) {
 }
 TW_COMPONENT(sceneVideoReward);
 
-void sceneVideoReward::label(const std::string& text) {
-    if (tw::Text* t = debugText.get()) t->setText(text);
+void sceneVideoReward::label(std::string_view text) {
+    // Built only for a label that exists: most scenes have none, and then it costs nothing.
+    if (tw::Text* t = debugText.get()) t->setText(std::string(text));
 }
 
 void sceneVideoReward::start() { createRewardAd(); }

@@ -39,7 +39,7 @@ private:
     void createRewardAd();
     void UserOptToWatchAd();
     tw::Routine costulForAd(float time);
-    void label(const std::string& text);
+    void label(std::string_view text);
 
     adSubscriptions subscriptions_;
     // The shared video also serves the persistent controller: reward only what we showed.

@@ -4,6 +4,7 @@
 // while it runs: a handler removed mid-raise is not called any more.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@ public:
     using Handler = std::function<void(Args...)>;
 
     SubscriptionToken subscribe(Handler handler) {
-        handlers_.push_back({++last_, std::move(handler)});
+        handlers_.push_back({++last_, std::make_shared<Handler>(std::move(handler))});
         return last_;
     }
     // Unknown or already removed tokens are ignored.
@@ -37,8 +38,10 @@ public:
         const std::size_t n = handlers_.size();
         for (std::size_t i = 0; i < n; ++i)
             if (handlers_[i].token != 0) {
-                Handler fn = handlers_[i].fn;  // the handler may unsubscribe itself
-                fn(args...);
+                // Held by a copy of the pointer: the handler may unsubscribe itself, and one
+                // subscribed meanwhile may move the list. Copying the pointer allocates nothing.
+                std::shared_ptr<Handler> fn = handlers_[i].fn;
+                (*fn)(args...);
             }
         if (--raising_ == 0) compact();
     }
@@ -46,7 +49,7 @@ public:
 private:
     struct Entry {
         SubscriptionToken token;
-        Handler fn;
+        std::shared_ptr<Handler> fn;
     };
     void compact() {
         std::erase_if(handlers_, [](const Entry& e) { return e.token == 0; });

@@ -1,6 +1,7 @@
 #include "platform/ads/mobile_ads.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/ads/house_network.h"
@@ -52,6 +53,8 @@ MobileAds::MobileAds(Engine& engine)
         engine.log().warning("ads: unknown mode '" + engine.config().adsMode + "'; using the settings");
     settings_ = applyMode(settings_, mode);
     rewarded_ = std::make_shared<RewardBasedVideoAd>(*this);
+    pending_.reserve(16);
+    due_.reserve(16);
 }
 
 MobileAds::~MobileAds() {
@@ -140,8 +143,9 @@ void MobileAds::beforeEvents() {
 void MobileAds::deliverDue() {
     const double now = engine_.time().unscaledTime() + 1e-9;
     // Handlers may load again (a failed interstitial does not, a closed video does): take the
-    // due ones out first.
-    std::vector<Pending> due;
+    // due ones out first, into a buffer kept between frames, so an answer allocates nothing.
+    std::vector<Pending>& due = due_;
+    due.clear();
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->result && it->due <= now) {
             due.push_back(std::move(*it));
@@ -154,19 +158,24 @@ void MobileAds::deliverDue() {
         auto ad = p.ad.lock();
         if (!ad || !ad->sdk_ || ad->ticket_ != p.ticket || ad->state_ != AdObject::State::Loading) continue;
         const char* kind = kindName(ad->kind());
+        char line[160];
         if (p.result->ok) {
             ad->state_ = AdObject::State::Loaded;
             ad->creative_ = std::move(p.result->creative);
-            engine_.log().info(std::string("ads: ") + kind + " ad loaded (" + ad->creative_.id + ")");
-            engine_.events().emit("ad_loaded", {{"kind", kind}});
+            std::snprintf(line, sizeof line, "ads: %s ad loaded (%s)", kind, ad->creative_.id.c_str());
+            engine_.log().info(line);
+            if (engine_.events().active()) engine_.events().emit("ad_loaded", {{"kind", kind}});
             ad->loaded();
         } else {
             ad->state_ = AdObject::State::Empty;
-            engine_.log().info(std::string("ads: ") + kind + " ad failed to load: " + p.result->message);
-            engine_.events().emit("ad_failed", {{"kind", kind}, {"message", p.result->message}});
+            std::snprintf(line, sizeof line, "ads: %s ad failed to load: %s", kind, p.result->message.c_str());
+            engine_.log().info(line);
+            if (engine_.events().active())
+                engine_.events().emit("ad_failed", {{"kind", kind}, {"message", p.result->message}});
             ad->failedToLoad(p.result->message);
         }
     }
+    due.clear();
 }
 
 void MobileAds::show(AdObject& ad) {

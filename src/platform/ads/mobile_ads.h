@@ -182,6 +182,7 @@ private:
     std::shared_ptr<RewardBasedVideoAd> rewarded_;
     std::vector<std::weak_ptr<InterstitialAd>> interstitials_;
     std::vector<Pending> pending_;
+    std::vector<Pending> due_;  // deliverDue's buffer
     std::optional<Showing> showing_;
     std::uint64_t lastTicket_ = 0;
     Random rolls_;

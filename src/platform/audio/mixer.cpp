@@ -57,7 +57,9 @@ void Mixer::afterUpdate() {
 void Mixer::syncVoices() {
     const bool hear = audible();
     std::lock_guard lock(mutex_);
-    std::vector<Voice> next;
+    // Built in a buffer kept between frames: a steady frame with music allocates nothing.
+    std::vector<Voice>& next = nextVoices_;
+    next.clear();
     next.reserve(sources_.size());
     for (AudioSource* s : sources_) {
         if (!s->isPlaying() || !s->clip.asset) continue;

@@ -64,6 +64,7 @@ private:
 
     mutable std::mutex mutex_;  // guards voices_
     std::vector<Voice> voices_;
+    std::vector<Voice> nextVoices_;  // game loop only: the next voices_, swapped in
 };
 
 }  // namespace tw
