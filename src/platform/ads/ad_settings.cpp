@@ -31,6 +31,13 @@ namespace {
 
 using nlohmann::json;
 
+// A value as the problem line quotes it: ASCII, and short however large the value was.
+std::string shown(const json& v) {
+    std::string s = v.dump(-1, ' ', true, json::error_handler_t::replace);
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
 struct Reader {
     const json& obj;
     const std::string& file;
@@ -47,7 +54,7 @@ struct Reader {
             out = v.get<std::string>();
             return;
         }
-        problem(field, "expected a non-empty text of at most 256 characters, got " + v.dump() + "; using \"" + out + "\"");
+        problem(field, "expected a non-empty text of at most 256 characters, got " + shown(v) + "; using \"" + out + "\"");
     }
     void number(const char* field, double& out, double min, double max) {
         if (!obj.contains(field)) return;
@@ -60,7 +67,7 @@ struct Reader {
             }
         }
         std::ostringstream range;
-        range << "expected a number from " << min << " to " << max << ", got " << v.dump() << "; using " << out;
+        range << "expected a number from " << min << " to " << max << ", got " << shown(v) << "; using " << out;
         problem(field, range.str());
     }
 };
@@ -80,7 +87,7 @@ AdSettings parseAdSettings(const std::string& textIn, const std::string& file, s
     }
     const json& ads = root["ads"];
     if (!ads.is_object()) {
-        problems.push_back(file + ": ads: expected an object, got " + ads.dump() + "; using the defaults");
+        problems.push_back(file + ": ads: expected an object, got " + shown(ads) + "; using the defaults");
         return s;
     }
     static const char* known[] = {"applicationId", "rewardedVideoAdUnitId", "interstitialAdUnitId", "houseNetwork",
@@ -100,7 +107,7 @@ AdSettings parseAdSettings(const std::string& textIn, const std::string& file, s
     if (ads.contains("houseNetwork")) {
         const json& net = ads["houseNetwork"];
         if (!net.is_object()) {
-            r.problem("houseNetwork", "expected an object, got " + net.dump() + "; using the defaults");
+            r.problem("houseNetwork", "expected an object, got " + shown(net) + "; using the defaults");
         } else {
             Reader n{net, file, "ads.houseNetwork.", problems};
             n.number("latencySeconds", s.latencySeconds, 0.0, 60.0);
