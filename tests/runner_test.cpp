@@ -115,3 +115,61 @@ TEST(Runner, ALevelWonThroughTheRunnerIsInTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scripted run without --seconds lasts until the level is decided, then one second more.
+TEST(Runner, AScriptedRunEndsOneSecondAfterTheLevelIsDecided) {
+    twtest::TempDir dir;
+    const std::string prefs = (dir.path() / "p.sqlite").string();
+    // Level 4's one tap comes at 2.8 s; the ball reaches the finish 3.6 s later.
+    const std::string solution = tw::Engine::defaultAssetDirectory() + "/solutions/level_04.txt";
+    int status = -1;
+    std::string out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 4 --prefs " + prefs +
+                              " --script " + solution,
+                          &status);
+    EXPECT_EQ(status, 0);
+    const auto wins = events(out, "win");
+    ASSERT_EQ(wins.size(), 1u) << out;
+    EXPECT_EQ(wins[0]["award"], 3);
+    auto exits = events(out, "exit");
+    ASSERT_EQ(exits.size(), 1u);
+    // Frames are 1/30 s; the win event's own "time" is the level clock.
+    EXPECT_NEAR(exits[0]["frame"].get<int>(), wins[0]["frame"].get<int>() + 30, 1);
+
+    // A loss decides the level too: level 3's ball fired at 4 s misses the finish.
+    const std::string miss = dir.write("miss.txt", "4 tap\n");
+    out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 3 --prefs " + prefs + " --script " + miss,
+              &status);
+    const auto losses = events(out, "loss");
+    ASSERT_EQ(losses.size(), 1u) << out;
+    exits = events(out, "exit");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_NEAR(exits[0]["frame"].get<int>(), losses[0]["frame"].get<int>() + 30, 1);
+
+    // Undecided, the run stops at the cap: level 1's ball waits on its pad for a tap.
+    const std::string none = dir.write("none.txt", "# no taps\n");
+    out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 1 --prefs " + prefs + " --script " + none,
+              &status);
+    exits = events(out, "exit");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_NEAR(exits[0]["time"].get<double>(), 300.0, 0.05);
+
+    // --seconds still wins over the script's own end.
+    out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 4 --seconds 2 --prefs " + prefs +
+                  " --script " + solution,
+              &status);
+    exits = events(out, "exit");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_NEAR(exits[0]["time"].get<double>(), 2.0, 0.05);
+    EXPECT_TRUE(events(out, "win").empty());
+
+    // A script that stays in the menu ends one second after its last action.
+    const std::string menu = dir.write("menu.txt", "0.5 click MenuCanvas/MainMenu/SettingsButton\n");
+    out = run(std::string(TAPWORKS_BINARY) + " --headless --events --prefs " + prefs + " --script " + menu, &status);
+    exits = events(out, "exit");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_LT(exits[0]["time"].get<double>(), 2.0);
+}
+
+}  // namespace

@@ -28,16 +28,20 @@ template <>
 struct tw::FieldCodec<AwardsTime> {
     static const char* typeName() { return "awards time"; }
     static void load(AwardsTime& v, const Json& j, LoadContext&) {
-        if (!j.is_object()) throw FieldError("expected {\"minutes\", \"seconds\", \"mSec\"}, got " + j.dump());
+        if (!j.is_object()) throw FieldError("expected {\"minutes\", \"seconds\", \"mSec\"}, got " + brief(j));
         v = AwardsTime{};  // a threshold is written whole; absent parts are 0
         for (const auto& [k, x] : j.items()) {
-            if (!x.is_number_integer() || x.get<long long>() < 0)
-                throw FieldError("'" + k + "' must be a non-negative integer");
-            if (k == "minutes") v.minutes = x.get<std::int32_t>();
-            else if (k == "seconds") v.seconds = x.get<std::int32_t>();
-            else if (k == "mSec") v.mSec = x.get<std::int32_t>();
+            std::int32_t n = 0;
+            if (!tw::jsonInt(x, n) || n < 0)
+                throw FieldError("'" + k + "' must be an integer from 0 to 2147483647, got " + brief(x));
+            if (k == "minutes") v.minutes = n;
+            else if (k == "seconds") v.seconds = n;
+            else if (k == "mSec") v.mSec = n;
             else throw FieldError("unknown key '" + k + "' (minutes, seconds, mSec)");
         }
+        // The total is counted in tenths of a second and must fit the same 32 bits.
+        const long long total = 600LL * v.minutes + 10LL * v.seconds + v.mSec;
+        if (total > 2147483647LL) throw FieldError("the time adds up to more than 2147483647 tenths");
     }
     static void copy(const AwardsTime& s, AwardsTime& d, const CloneMap&) { d = s; }
 };

@@ -2,31 +2,38 @@
 
 #include <cctype>
 #include <fstream>
+#include <sstream>
 
 #include "platform/engine.h"
+#include "platform/json_checks.h"
 #include "platform/scene_loader.h"
 
 namespace tw {
 
 nlohmann::json Assets::readJson(const std::string& relative) const {
     const std::string file = path(relative);
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw AssetError(file + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(file + ": bad JSON: " + e.what());
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw AssetError(file + ": cannot be read");
+    return parseJsonText(text.str(), file);
 }
 
 SceneObject& Assets::prototype(const std::string& name) {
     if (auto it = prototypes_.find(name); it != prototypes_.end() && it->second->alive()) return *it->second;
+    if (name.size() > limits::kNameBytes)
+        throw AssetError("a template name is " + std::to_string(name.size()) + " bytes long (at most " +
+                         std::to_string(limits::kNameBytes) + ")");
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'))
             throw AssetError("template name '" + name + "' may hold only letters, digits, '_', '-' and '/'");
     if (name.find("..") != std::string::npos || name.empty() || name.front() == '/')
         throw AssetError("template name '" + name + "' must stay inside the templates folder");
     if (building_.count(name)) throw AssetError("template '" + name + "' contains itself");
+    if (static_cast<int>(building_.size()) >= limits::kTemplateNesting)
+        throw AssetError("template '" + name + "': templates nested more than " +
+                         std::to_string(limits::kTemplateNesting) + " deep");
     building_.insert(name);
     const std::string rel = "templates/" + name + ".json";
     try {

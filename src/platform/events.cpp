@@ -8,6 +8,8 @@ namespace tw {
 
 void Events::emit(const std::string& type, nlohmann::json fields) {
     if (!active()) return;
+    for (const auto& w : watchers_) w(type, fields);
+    if (!sink_ && !recording_) return;
     nlohmann::json e = {{"event", type}, {"frame", time_.frameCount()},
                         {"time", std::round(time_.time() * 1000.0) / 1000.0}};
     for (auto& [k, v] : fields.items()) e[k] = v;

@@ -17,17 +17,22 @@ public:
     // Records an event of `type` with extra fields; cheap when nobody listens.
     void emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());
     void setSink(Sink sink) { sink_ = std::move(sink); }
+    // Sees the type and fields of every event, as the runner does to tell when a level is
+    // decided; a watcher makes emit active like a sink.
+    using Watcher = std::function<void(const std::string& type, const nlohmann::json& fields)>;
+    void addWatcher(Watcher w) { watchers_.push_back(std::move(w)); }
     // Keeps every event in memory too (tests read them back).
     void setRecording(bool on) { recording_ = on; }
     const std::vector<nlohmann::json>& recorded() const { return recorded_; }
     void clearRecorded() { recorded_.clear(); }
     // Recorded events of one type.
     std::vector<nlohmann::json> ofType(const std::string& type) const;
-    bool active() const { return sink_ || recording_; }
+    bool active() const { return sink_ || recording_ || !watchers_.empty(); }
 
 private:
     const Time& time_;
     Sink sink_;
+    std::vector<Watcher> watchers_;
     bool recording_ = false;
     std::vector<nlohmann::json> recorded_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "platform/engine.h"
 #include "platform/script_player.h"
@@ -57,16 +58,56 @@ bool startGame(Engine& engine, const RunOptions& o) {
     return true;
 }
 
+namespace {
+// When a scripted run without --seconds is over: its script is done and no level is left
+// undecided (none loaded, or its win or loss screen shown), then one more second to settle.
+class ScriptedRunEnd {
+public:
+    static constexpr double kSettle = 1.0;
+    static constexpr double kCap = 300.0;
+
+    explicit ScriptedRunEnd(Engine& engine) {
+        engine.events().addWatcher([this](const std::string& type, const nlohmann::json& f) {
+            if (type == "scene_loaded") {
+                levelLoaded_ = f.value("scene", 0) > 0;
+                decided_ = false;
+            } else if (type == "win" || type == "loss") {
+                decided_ = true;
+            } else if (type == "restart") {
+                decided_ = false;
+            }
+        });
+    }
+    // Called once a frame with the frame clock; true when the run should stop.
+    bool over(bool scriptDone, double now) {
+        if (now + 1e-9 >= kCap) return true;
+        if (!scriptDone || (levelLoaded_ && !decided_)) {
+            settledSince_.reset();
+            return false;
+        }
+        if (!settledSince_) settledSince_ = now;
+        return now + 1e-9 >= *settledSince_ + kSettle;
+    }
+
+private:
+    bool levelLoaded_ = false, decided_ = false;
+    std::optional<double> settledSince_;
+};
+}  // namespace
+
 int runHeadless(const RunOptions& o) {
     std::vector<ScriptAction> script;
     if (!readStartupScript(o, script)) return 2;
-    const double lastAction = script.empty() ? 0.0 : script.back().time;
     Engine engine(engineConfig(o, true));
+    // Without --seconds: ten seconds, or with a script as long as ScriptedRunEnd says.
+    std::optional<ScriptedRunEnd> scriptedEnd;
+    if (o.seconds < 0 && !o.scriptPath.empty()) scriptedEnd.emplace(engine);
+    const double seconds = o.seconds >= 0 ? o.seconds : 10.0;
     if (!startGame(engine, o)) return 2;
     ScriptPlayer player(engine, std::move(script));
-    // Without --seconds: until the script is done and settled, or ten seconds.
-    const double seconds = o.seconds >= 0 ? o.seconds : (o.scriptPath.empty() ? 10.0 : lastAction + 3.0);
-    while (engine.time().unscaledTime() + 1e-9 < seconds && !engine.quitRequested()) {
+    while (!engine.quitRequested()) {
+        const double now = engine.time().unscaledTime();
+        if (scriptedEnd ? scriptedEnd->over(player.finished(), now) : now + 1e-9 >= seconds) break;
         engine.input().beginFrame();
         if (!player.feed()) break;
         engine.frame();

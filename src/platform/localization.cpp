@@ -6,23 +6,28 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "platform/assets.h"
+#include "platform/json_checks.h"
 #include "platform/log.h"
 
 namespace tw {
 
 bool Localization::readTables(const std::string& name) {
     const std::string file = directory_ + "/" + name + ".json";
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         log_.error("localization: cannot read " + file);
         return false;
     }
+    std::ostringstream text;
+    text << in.rdbuf();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        log_.error("localization: " + file + ": bad JSON: " + e.what());
+        j = parseJsonText(text.str(), file);
+    } catch (const AssetError& e) {
+        log_.error(std::string("localization: ") + e.what());
         return false;
     }
     if (!j.is_object() || !j.contains("languages") || !j["languages"].is_array() || !j.contains("keys") ||

@@ -122,7 +122,7 @@ bool Binding::invoke(Engine& engine) const {
 }
 
 void FieldCodec<Binding>::load(Binding& b, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) throw FieldError("expected a binding {target, component, call[, arg]}, got " + j.dump());
+    if (!j.is_object()) throw FieldError("expected a binding {target, component, call[, arg]}, got " + brief(j));
     for (const char* key : {"target", "component", "call"})
         if (!j.contains(key) || !j[key].is_string()) throw FieldError(std::string("binding needs a text '") + key + "'");
     for (const auto& [k, v] : j.items())
@@ -143,9 +143,13 @@ void FieldCodec<Binding>::load(Binding& b, const Json& j, LoadContext& ctx) {
             b.arg = std::monostate{};
             break;
         case ArgKind::Number:
-            if (!arg.is_number()) throw FieldError("operation '" + callName + "' needs a number argument");
-            b.arg = arg.get<float>();
+        {
+            float number = 0.f;
+            if (!jsonFloat(arg, number))
+                throw FieldError("operation '" + callName + "' needs a finite number argument, got " + brief(arg));
+            b.arg = number;
             break;
+        }
         case ArgKind::Text:
             if (!arg.is_string()) throw FieldError("operation '" + callName + "' needs a text argument");
             b.arg = arg.get<std::string>();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/json_checks.h"
 #include "platform/scene_object.h"
 
 namespace tw {
@@ -78,17 +79,29 @@ struct FieldCodec;
     struct FieldCodec<Type> {                                                              \
         static const char* typeName() { return Name; }                                     \
         static void load(Type& v, const Json& j, LoadContext&) {                           \
-            if (!(Check)) throw FieldError(std::string("expected ") + Name + ", got " + j.dump()); \
+            if (!(Check)) throw FieldError(std::string("expected ") + Name + ", got " + brief(j)); \
             v = j.get<Type>();                                                             \
         }                                                                                  \
         static void copy(const Type& s, Type& d, const CloneMap&) { d = s; }               \
     };
 TW_SIMPLE_CODEC(bool, "boolean", j.is_boolean())
-TW_SIMPLE_CODEC(int, "integer", j.is_number_integer())
-TW_SIMPLE_CODEC(float, "number", j.is_number())
-TW_SIMPLE_CODEC(double, "number", j.is_number())
 TW_SIMPLE_CODEC(std::string, "text", j.is_string())
 #undef TW_SIMPLE_CODEC
+
+// Numbers must fit their field: no silent infinity, no truncated integer.
+#define TW_NUMBER_CODEC(Type, Name, Expected, Read)                                        \
+    template <>                                                                            \
+    struct FieldCodec<Type> {                                                              \
+        static const char* typeName() { return Name; }                                     \
+        static void load(Type& v, const Json& j, LoadContext&) {                           \
+            if (!Read(j, v)) throw FieldError(std::string("expected ") + Expected + ", got " + brief(j)); \
+        }                                                                                  \
+        static void copy(const Type& s, Type& d, const CloneMap&) { d = s; }               \
+    };
+TW_NUMBER_CODEC(int, "integer", "integer (32-bit: -2147483648 to 2147483647)", jsonInt)
+TW_NUMBER_CODEC(float, "number", "number (finite, within ±3.4e38)", jsonFloat)
+TW_NUMBER_CODEC(double, "number", "number (finite)", jsonDouble)
+#undef TW_NUMBER_CODEC
 
 // Vectors of 2, 3 or 4 numbers: [x, y, z].
 template <glm::length_t N>
@@ -98,11 +111,11 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     static void load(V& v, const Json& j, LoadContext&) {
         if (!j.is_array() || j.size() != N)
             throw FieldError(std::string("expected ") + typeName() + " (an array of " + std::to_string(N) +
-                             " numbers), got " + j.dump());
-        for (glm::length_t i = 0; i < N; ++i) {
-            if (!j[i].is_number()) throw FieldError("expected a number at index " + std::to_string(i));
-            v[i] = j[i].get<float>();
-        }
+                             " numbers), got " + brief(j));
+        for (glm::length_t i = 0; i < N; ++i)
+            if (!jsonFloat(j[i], v[i]))
+                throw FieldError("expected a finite number (float) at index " + std::to_string(i) + ", got " +
+                                 brief(j[i]));
     }
     static void copy(const V& s, V& d, const CloneMap&) { d = s; }
 };
@@ -123,7 +136,7 @@ template <class V>
 struct FieldCodec<std::vector<V>> {
     static const char* typeName() { return "list"; }
     static void load(std::vector<V>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) throw FieldError("expected a list, got " + j.dump());
+        if (!j.is_array()) throw FieldError("expected a list, got " + brief(j));
         v.clear();
         v.resize(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -157,7 +170,7 @@ struct FieldCodec<Handle<SceneObject>> {
             h = Handle<SceneObject>(&templatePrototype(ctx, j["template"].get<std::string>()));
             return;
         }
-        if (!j.is_string()) throw FieldError("expected an object path or {\"template\": name}, got " + j.dump());
+        if (!j.is_string()) throw FieldError("expected an object path or {\"template\": name}, got " + brief(j));
         ctx.deferObjectRef(j.get<std::string>(), [&h](SceneObject& o) { h = Handle<SceneObject>(&o); });
     }
     static void copy(const Handle<SceneObject>& s, Handle<SceneObject>& d, const CloneMap& m) {
@@ -174,7 +187,7 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
             h.reset();
             return;
         }
-        if (!j.is_string()) throw FieldError("expected an object path, got " + j.dump());
+        if (!j.is_string()) throw FieldError("expected an object path, got " + brief(j));
         const std::string path = j.get<std::string>();
         ctx.deferObjectRef(path, [&h, path](SceneObject& o) {
             T* c = o.getComponent<T>();

@@ -6,6 +6,9 @@
 
 namespace tw {
 
+// The longest run, and the latest script time, in seconds of game time: a day.
+constexpr double kMaxRunSeconds = 86400.0;
+
 struct RunOptions {
     bool headless = false;
     bool help = false;

@@ -1,7 +1,10 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
+
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/json_checks.h"
 #include "platform/registry.h"
 
 namespace tw {
@@ -25,12 +28,20 @@ public:
 
     static std::string objectWhere(const std::string& path) { return "object '" + path + "'"; }
 
-    SceneObject& buildObject(const Json& j, SceneObject* parent, const std::string& parentPath) {
+    // `depth` is the level of this object: 1 for a top-level one.
+    SceneObject& buildObject(const Json& j, SceneObject* parent, const std::string& parentPath, int depth) {
         if (!j.is_object()) fail(parentPath.empty() ? "" : objectWhere(parentPath), "an object entry must be a JSON object");
+        if (depth > limits::kObjectDepth)
+            fail(objectWhere(parentPath), "objects nested deeper than " + std::to_string(limits::kObjectDepth) + " levels");
+        if (++objects_ > limits::kSceneObjects)
+            fail(objectWhere(parentPath), "more than " + std::to_string(limits::kSceneObjects) + " objects");
         std::string name = "object";
         if (j.contains("name")) {
             if (!j["name"].is_string()) fail(objectWhere(parentPath + "?"), "field 'name': expected text");
             name = j["name"].get<std::string>();
+            if (name.size() > limits::kNameBytes)
+                fail(objectWhere(parentPath + "?"), "field 'name': " + std::to_string(name.size()) +
+                                                        " bytes long (at most " + std::to_string(limits::kNameBytes) + ")");
         }
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         const std::string where = objectWhere(path);
@@ -44,6 +55,12 @@ public:
         if (j.contains("template")) {
             if (!j["template"].is_string()) fail(where, "field 'template': expected a template name");
             SceneObject& proto = prototype(j["template"].get<std::string>(), where);
+            const Extent e = extent(proto);
+            if (depth - 1 + e.depth > limits::kObjectDepth)
+                fail(where, "with its template, objects nested deeper than " + std::to_string(limits::kObjectDepth) +
+                                " levels");
+            if ((objects_ += e.count - 1) > limits::kSceneObjects)
+                fail(where, "with its template, more than " + std::to_string(limits::kSceneObjects) + " objects");
             obj = &engine_.world().cloneDetached(proto, scene_);
             if (j.contains("name")) obj->setName(name);
         } else {
@@ -53,7 +70,7 @@ public:
             obj->setParent(parent, false);
         else
             tops_.push_back(obj);
-        applyObjectFields(*obj, j, path);
+        applyObjectFields(*obj, j, path, depth);
 
         if (j.contains("overrides")) {
             const Json& ov = j["overrides"];
@@ -65,16 +82,17 @@ public:
                 for (const auto& [k, v] : entry.items())
                     if (k == "name" || k == "children" || k == "template" || k == "overrides")
                         fail(where, "field 'overrides': '" + k + "' cannot be overridden");
-                applyObjectFields(*child, entry, path + "/" + childPath);
+                applyObjectFields(*child, entry, path + "/" + childPath, depth);
             }
         }
         return *obj;
     }
 
-    void applyObjectFields(SceneObject& obj, const Json& j, const std::string& path) {
+    void applyObjectFields(SceneObject& obj, const Json& j, const std::string& path, int depth) {
         const std::string where = objectWhere(path);
         if (j.contains("tag")) {
-            if (!j["tag"].is_string()) fail(where, "field 'tag': expected text");
+            if (!j["tag"].is_string() || j["tag"].get_ref<const std::string&>().size() > limits::kNameBytes)
+                fail(where, "field 'tag': expected text of at most " + std::to_string(limits::kNameBytes) + " bytes");
             obj.setTag(j["tag"].get<std::string>());
         }
         if (j.contains("active")) {
@@ -107,7 +125,7 @@ public:
         }
         if (j.contains("children")) {
             if (!j["children"].is_array()) fail(where, "field 'children': expected a list");
-            for (const Json& c : j["children"]) buildObject(c, &obj, path);
+            for (const Json& c : j["children"]) buildObject(c, &obj, path, depth + 1);
         }
     }
 
@@ -129,6 +147,8 @@ public:
             const FieldInfo* f = type->field(k);
             if (!f) fail(cwhere, "unknown field '" + k + "'");
             ctx_.where = cwhere + ": field '" + k + "'";
+            if (jsonDepth(v, limits::kValueDepth) > limits::kValueDepth)
+                fail(ctx_.where, "value nested deeper than " + std::to_string(limits::kValueDepth) + " levels");
             try {
                 f->load(*c, v, ctx_);
             } catch (const FieldError& e) {
@@ -156,9 +176,25 @@ public:
     }
 
 private:
+    struct Extent {
+        int depth = 0;
+        std::size_t count = 0;
+    };
+    // Levels and objects of a built tree (prototypes were built within the limits).
+    static Extent extent(const SceneObject& o) {
+        Extent e{1, 1};
+        for (const SceneObject* c : o.children()) {
+            const Extent ce = extent(*c);
+            e.depth = std::max(e.depth, ce.depth + 1);
+            e.count += ce.count;
+        }
+        return e;
+    }
+
     Engine& engine_;
     LoadContext ctx_;
     int scene_;
+    std::size_t objects_ = 0;
 };
 
 }  // namespace
@@ -170,7 +206,7 @@ std::vector<SceneObject*> buildSceneFile(Engine& engine, const Json& file, const
     for (const auto& [k, v] : file.items())
         if (k != "objects" && k != "name") b.fail("", "unknown field '" + k + "'");
     try {
-        for (const Json& o : file["objects"]) b.buildObject(o, nullptr, "");
+        for (const Json& o : file["objects"]) b.buildObject(o, nullptr, "", 1);
         b.ctx().roots = b.tops_;
         b.resolve();
     } catch (...) {
@@ -186,7 +222,7 @@ SceneObject& buildTemplateFile(Engine& engine, const Json& file, const std::stri
     for (const auto& [k, v] : file.items())
         if (k != "object") b.fail("", "unknown field '" + k + "'");
     try {
-        SceneObject& root = b.buildObject(file["object"], nullptr, "");
+        SceneObject& root = b.buildObject(file["object"], nullptr, "", 1);
         b.ctx().roots = {&root};
         b.resolve();
         return root;

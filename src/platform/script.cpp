@@ -1,24 +1,34 @@
 #include "platform/script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
+
+#include "platform/number_text.h"
 
 namespace tw {
 
 namespace {
+// "X,Y" in pixels: two plain decimals that fit a float.
 bool parsePoint(const std::string& s, Vec2& out) {
     const auto comma = s.find(',');
     if (comma == std::string::npos) return false;
-    try {
-        std::size_t a = 0, b = 0;
-        out.x = std::stof(s.substr(0, comma), &a);
-        out.y = std::stof(s.substr(comma + 1), &b);
-        return a == comma && b == s.size() - comma - 1;
-    } catch (const std::exception&) {
+    double x = 0, y = 0;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!parseDecimal(std::string_view(s).substr(0, comma), x) || !parseDecimal(std::string_view(s).substr(comma + 1), y) ||
+        std::fabs(x) > kMax || std::fabs(y) > kMax)
         return false;
-    }
+    out = Vec2(static_cast<float>(x), static_cast<float>(y));
+    return true;
+}
+
+// Seconds of game time: a plain decimal from 0 to a day.
+bool parseSeconds(const std::string& word, double& out) {
+    return parseDecimal(word, out) && out >= 0 && out <= kMaxScriptSeconds;
 }
 
 std::string num(double v) {
@@ -31,14 +41,18 @@ std::string num(double v) {
 }
 }  // namespace
 
-std::vector<ScriptAction> parseScript(const std::string& text, const std::string& fileName) {
+std::vector<ScriptAction> parseScript(const std::string& textIn, const std::string& fileName) {
     std::vector<ScriptAction> out;
+    // Editors on some systems start UTF-8 files with a byte-order mark; it is not part of the script.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const std::string text = textIn.compare(0, bom.size(), bom) == 0 ? textIn.substr(bom.size()) : textIn;
     std::istringstream in(text);
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& what) -> ScriptError {
         return ScriptError(fileName + ":" + std::to_string(number) + ": " + what);
     };
+    const std::string maxSeconds = std::to_string(static_cast<int>(kMaxScriptSeconds));
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -49,26 +63,26 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
         words >> timeWord >> verb;
         ScriptAction a;
         a.line = number;
-        try {
-            std::size_t used = 0;
-            a.time = std::stod(timeWord, &used);
-            if (used != timeWord.size() || a.time < 0) throw std::invalid_argument("t");
-        } catch (const std::exception&) {
-            throw fail("expected a time in seconds, got '" + timeWord + "'");
-        }
+        if (!parseSeconds(timeWord, a.time))
+            throw fail("expected a time in seconds from 0 to " + maxSeconds + ", got '" + timeWord + "'");
         std::string rest;
         std::getline(words, rest);
         const auto restStart = rest.find_first_not_of(" \t");
         rest = restStart == std::string::npos ? "" : rest.substr(restStart);
         std::istringstream args(rest);
+        auto noMore = [&](const std::string& action) {
+            std::string extra;
+            if (args >> extra) throw fail(action + ": unexpected '" + extra + "' after the action");
+        };
         if (verb == "tap") {
             a.kind = ScriptAction::Kind::Tap;
             std::string p;
             if (args >> p) {
                 Vec2 v;
-                if (!parsePoint(p, v)) throw fail("tap: expected X,Y, got '" + p + "'");
+                if (!parsePoint(p, v)) throw fail("tap: expected X,Y in pixels, got '" + p + "'");
                 a.at = v;
             }
+            noMore("tap");
         } else if (verb == "click") {
             a.kind = ScriptAction::Kind::Click;
             if (rest.empty()) throw fail("click: expected an object path");
@@ -78,14 +92,9 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
             std::string p1, p2, secs;
             args >> p1 >> p2 >> secs;
             if (!parsePoint(p1, a.from) || !parsePoint(p2, a.to)) throw fail("drag: expected X1,Y1 X2,Y2 [SECONDS]");
-            if (!secs.empty()) {
-                try {
-                    a.seconds = std::stod(secs);
-                } catch (const std::exception&) {
-                    throw fail("drag: bad duration '" + secs + "'");
-                }
-                if (a.seconds < 0) throw fail("drag: negative duration");
-            }
+            if (!secs.empty() && !parseSeconds(secs, a.seconds))
+                throw fail("drag: expected a duration in seconds from 0 to " + maxSeconds + ", got '" + secs + "'");
+            noMore("drag");
         } else if (verb == "type") {
             a.kind = ScriptAction::Kind::Type;
             std::string path;
@@ -103,19 +112,21 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
             const auto k = keyFromName(name);
             if (!k) throw fail("key: expected back, left, right, up, down or enter, got '" + name + "'");
             a.key = *k;
+            noMore("key");
         } else if (verb == "wheel") {
             a.kind = ScriptAction::Kind::Wheel;
             std::string n;
             args >> n;
-            try {
-                std::size_t used = 0;
-                a.wheel = std::stof(n, &used);
-                if (used != n.size()) throw std::invalid_argument("w");
-            } catch (const std::exception&) {
+            double notches = 0;
+            if (!parseDecimal(n, notches) || std::fabs(notches) > std::numeric_limits<float>::max())
                 throw fail("wheel: expected notches, got '" + n + "'");
-            }
+            a.wheel = static_cast<float>(notches);
+            noMore("wheel");
         } else if (verb == "quit") {
             a.kind = ScriptAction::Kind::Quit;
+            noMore("quit");
+        } else if (verb.empty()) {
+            throw fail("expected an action after the time (tap, click, drag, type, key, wheel, quit)");
         } else {
             throw fail("unknown action '" + verb + "' (tap, click, drag, type, key, wheel, quit)");
         }
@@ -126,10 +137,13 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
 }
 
 std::vector<ScriptAction> readScriptFile(const std::string& path) {
-    std::ifstream in(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw ScriptError(path + ": is a folder, not a script file");
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw ScriptError(path + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw ScriptError(path + ": cannot be read");
     return parseScript(ss.str(), path);
 }
 

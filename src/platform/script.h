@@ -1,8 +1,8 @@
 #pragma once
 // Timed pointer scripts: one action a line, "T tap [X,Y]", "T click PATH",
 // "T drag X1,Y1 X2,Y2 [SECONDS]", "T type PATH TEXT", "T key NAME", "T wheel DY",
-// "T quit". T is seconds of
-// unscaled game time; '#' starts a comment line.
+// "T quit". T is seconds of unscaled game time (the frame clock, which runs on while the
+// game is paused), 0 to a day; '#' starts a comment line.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +12,9 @@
 #include "platform/math.h"
 
 namespace tw {
+
+// The latest time a script may name, and the longest drag: a day of game time.
+constexpr double kMaxScriptSeconds = 86400.0;
 
 struct ScriptAction {
     enum class Kind { Tap, Click, Drag, Type, Key, Wheel, Quit };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -32,12 +33,24 @@ SceneObject& World::createObject(std::string name, int scene, SceneObject* paren
     return o;
 }
 
-void World::attachTree(SceneObject& o) {
-    auto it = std::find_if(detached_.begin(), detached_.end(), [&](const auto& p) { return p.get() == &o; });
-    if (it != detached_.end()) {
-        objects_.push_back(std::move(*it));
-        detached_.erase(it);
+namespace {
+// Every object of the tree under `root`, root included (iterative: trees can be wide and deep).
+std::unordered_set<const SceneObject*> treeOf(const SceneObject& root) {
+    std::unordered_set<const SceneObject*> tree{&root};
+    std::vector<const SceneObject*> todo{&root};
+    while (!todo.empty()) {
+        const SceneObject* o = todo.back();
+        todo.pop_back();
+        for (const SceneObject* c : o->children()) {
+            tree.insert(c);
+            todo.push_back(c);
+        }
     }
+    return tree;
+}
+}  // namespace
+
+void World::attachTree(SceneObject& o) {
     o.attached_ = true;
     for (const auto& c : o.components_) components_.push_back(c.get());
     for (SceneObject* child : o.children_) attachTree(*child);
@@ -46,21 +59,31 @@ void World::attachTree(SceneObject& o) {
 void World::attach(SceneObject& root) {
     if (root.attached_) return;
     if (root.parent_ && root.parent_->attached_ && !root.parent_->isPrototype()) root.scene_ = root.parent_->scene_;
+    // One pass over the detached objects, in creation order: a scene of many objects must
+    // not cost a search per object.
+    const auto tree = treeOf(root);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < detached_.size(); ++i) {
+        if (tree.count(detached_[i].get()))
+            objects_.push_back(std::move(detached_[i]));
+        else if (kept++ != i)
+            detached_[kept - 1] = std::move(detached_[i]);
+    }
+    detached_.resize(kept);
     attachTree(root);
     root.refreshActive();
 }
 
 void World::discardDetached(SceneObject& root) {
     if (root.attached_) return;
-    std::vector<SceneObject*> tree{&root};
-    for (std::size_t i = 0; i < tree.size(); ++i)
-        for (SceneObject* c : tree[i]->children_) tree.push_back(c);
+    const auto tree = treeOf(root);
     if (root.parent_) std::erase(root.parent_->children_, &root);
-    for (SceneObject* o : tree) {
-        o->markDead();
-        for (auto& c : o->components_) c->markDead();
+    for (const SceneObject* o : tree) {
+        auto* m = const_cast<SceneObject*>(o);
+        m->markDead();
+        for (auto& c : m->components_) c->markDead();
     }
-    std::erase_if(detached_, [&](const auto& p) { return std::find(tree.begin(), tree.end(), p.get()) != tree.end(); });
+    std::erase_if(detached_, [&](const auto& p) { return tree.count(p.get()) != 0; });
 }
 
 Component& World::addRegistered(SceneObject& object, const ComponentType& type) {

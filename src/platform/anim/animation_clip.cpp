@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/assets.h"
+#include "platform/json_checks.h"
 
 namespace tw {
 
@@ -24,8 +25,6 @@ std::pair<std::size_t, float> segment(const std::vector<float>& times, float t) 
     const std::size_t i = static_cast<std::size_t>(it - times.begin()) - 1;
     return {i, (t - times[i]) / (times[i + 1] - times[i])};
 }
-
-bool finite(float v) { return std::isfinite(v); }
 
 void checkKeys(const Json& obj, const std::set<std::string>& allowed, const std::string& file,
                const std::string& where) {
@@ -106,22 +105,24 @@ AnimationClip parseAnimationClip(const Json& j, const std::string& name, const s
             const Json& k = tj["keys"][ki];
             const std::string kw = tw + ".keys[" + std::to_string(ki) + "]";
             if (!k.is_array() || k.size() != 2 || !k[0].is_number())
-                fail(file, kw, "expected [time, value], got " + k.dump());
-            const float t = k[0].get<float>();
-            if (!finite(t) || t < 0.f) fail(file, kw, "time must be a number of seconds, 0 or more");
+                fail(file, kw, "expected [time, value], got " + brief(k));
+            float t = 0.f;
+            if (!jsonFloat(k[0], t) || t < 0.f) fail(file, kw, "time must be a number of seconds, 0 or more");
             if (!track.times.empty() && t <= track.times.back())
                 fail(file, kw, "key times must increase (" + std::to_string(t) + " after " +
                                    std::to_string(track.times.back()) + ")");
             track.times.push_back(t);
             const Json& v = k[1];
             if (isFloat) {
-                if (!v.is_number() || !finite(v.get<float>())) fail(file, kw, "expected a number value, got " + v.dump());
-                track.floats.push_back(v.get<float>());
+                float f = 0.f;
+                if (!jsonFloat(v, f)) fail(file, kw, "expected a finite number value, got " + brief(v));
+                track.floats.push_back(f);
             } else {
                 if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-                    fail(file, kw, "expected a value of 3 numbers [x, y, z], got " + v.dump());
-                const Vec3 vec(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-                if (!finite(vec.x) || !finite(vec.y) || !finite(vec.z)) fail(file, kw, "value is not finite");
+                    fail(file, kw, "expected a value of 3 numbers [x, y, z], got " + brief(v));
+                Vec3 vec(0.f);
+                if (!jsonFloat(v[0], vec.x) || !jsonFloat(v[1], vec.y) || !jsonFloat(v[2], vec.z))
+                    fail(file, kw, "value is not finite");
                 if (track.property == TrackProperty::LocalRotation)
                     track.rotations.push_back(eulerDegrees(vec));
                 else
@@ -134,9 +135,9 @@ AnimationClip parseAnimationClip(const Json& j, const std::string& name, const s
 
     clip.length = lastKey;
     if (j.contains("length")) {
-        if (!j["length"].is_number() || !finite(j["length"].get<float>()) || j["length"].get<float>() < 0.f)
+        float length = 0.f;
+        if (!jsonFloat(j["length"], length) || length < 0.f)
             fail(file, where + ".length", "expected a length in seconds, 0 or more");
-        const float length = j["length"].get<float>();
         if (length < lastKey)
             fail(file, where + ".length", "shorter than the last key (" + std::to_string(lastKey) + " s)");
         clip.length = length;

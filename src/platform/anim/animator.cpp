@@ -13,7 +13,7 @@ void FieldCodec<AnimatorControllerRef>::load(AnimatorControllerRef& r, const Jso
         r = {};
         return;
     }
-    if (!j.is_string()) throw FieldError("expected the name of an animator controller, got " + j.dump());
+    if (!j.is_string()) throw FieldError("expected the name of an animator controller, got " + brief(j));
     r.name = j.get<std::string>();
     if (auto* m = ctx.engine().module<AnimationModule>())
         r.asset = m->controller(r.name);
@@ -27,7 +27,7 @@ void FieldCodec<AnimatorUpdateMode>::load(AnimatorUpdateMode& m, const Json& j, 
     else if (j == "unscaledTime")
         m = AnimatorUpdateMode::UnscaledTime;
     else
-        throw FieldError("expected \"normal\" or \"unscaledTime\", got " + j.dump());
+        throw FieldError("expected \"normal\" or \"unscaledTime\", got " + brief(j));
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {

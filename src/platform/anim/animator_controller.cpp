@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/assets.h"
+#include "platform/json_checks.h"
 
 namespace tw {
 
@@ -117,10 +118,8 @@ AnimatorController parseAnimatorController(const Json& j, const std::string& nam
                 s.loop = sj["loop"].get<bool>();
             }
             if (sj.contains("speed")) {
-                if (!sj["speed"].is_number() || !std::isfinite(sj["speed"].get<float>()) ||
-                    sj["speed"].get<float>() < 0.f)
+                if (!jsonFloat(sj["speed"], s.speed) || s.speed < 0.f)
                     fail(file, sw + ".speed", "expected a speed of 0 or more");
-                s.speed = sj["speed"].get<float>();
             }
             layer.states.push_back(std::move(s));
         }
@@ -148,10 +147,10 @@ AnimatorController parseAnimatorController(const Json& j, const std::string& nam
                 t.to = layer.findState(to);
                 if (t.to < 0) fail(file, tw + ".to", "unknown state '" + to + "'");
                 if (tj.contains("exitTime")) {
-                    if (!tj["exitTime"].is_number() || !std::isfinite(tj["exitTime"].get<float>()) ||
-                        tj["exitTime"].get<float>() < 0.f)
+                    float exitTime = 0.f;
+                    if (!jsonFloat(tj["exitTime"], exitTime) || exitTime < 0.f)
                         fail(file, tw + ".exitTime", "expected a normalized time of 0 or more");
-                    t.exitTime = tj["exitTime"].get<float>();
+                    t.exitTime = exitTime;
                 }
                 if (tj.contains("conditions")) {
                     if (!tj["conditions"].is_array()) fail(file, tw + ".conditions", "expected a list");
@@ -188,6 +187,9 @@ AnimatorController parseAnimatorController(const Json& j, const std::string& nam
 }
 
 std::shared_ptr<const AnimatorController> loadAnimatorController(const Assets& assets, const std::string& name) {
+    if (name.size() > limits::kNameBytes)
+        throw AssetError("an animator controller name is " + std::to_string(name.size()) + " bytes long (at most " +
+                         std::to_string(limits::kNameBytes) + ")");
     for (char ch : name)
         if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '/'))
             throw AssetError("animator controller name '" + name + "' may hold only letters, digits, '_', '-' and '/'");

@@ -10,7 +10,7 @@ void FieldCodec<AudioClipRef>::load(AudioClipRef& r, const Json& j, LoadContext&
         r = {};
         return;
     }
-    if (!j.is_string()) throw FieldError("expected the name of a sound in assets/sounds, got " + j.dump());
+    if (!j.is_string()) throw FieldError("expected the name of a sound in assets/sounds, got " + brief(j));
     r.name = j.get<std::string>();
     // A bad file is not a bad scene: the mixer logs it and the source stays silent.
     Mixer* m = ctx.engine().module<Mixer>();

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
+#include "platform/json_checks.h"
 
 namespace tw {
 
@@ -16,10 +17,14 @@ std::shared_ptr<const AudioClip> Mixer::clip(const std::string& nameIn) {
 
     std::shared_ptr<const AudioClip> c;
     std::string error;
-    const std::string path = engine_.assets().path("sounds/" + name + ".wav");
+    const std::string path =
+        engine_.assets().path(name.size() > limits::kNameBytes ? "sounds/…" : "sounds/" + name + ".wav");
     bool nameOk = !name.empty() && name.front() != '/' && name.find("..") == std::string::npos;
     for (char ch : name) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '/');
-    if (!nameOk)
+    if (name.size() > limits::kNameBytes)
+        error = "a clip name is " + std::to_string(name.size()) + " bytes long (at most " +
+                std::to_string(limits::kNameBytes) + ")";
+    else if (!nameOk)
         error = "the clip name '" + nameIn + "' must name a file inside the sounds folder";
     else
         c = loadWavFile(path, name, error);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine.h"
+#include "platform/json_checks.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/renderer.h"
 #include "platform/physics/mesh_triangles.h"
@@ -24,8 +25,7 @@ bool parseColor(const Json& j, Color& out) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         Color c(1.f);
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            c[static_cast<glm::length_t>(i)] = j[i].get<float>();
+            if (!jsonFloat(j[i], c[static_cast<glm::length_t>(i)])) return false;
         }
         out = c;
         return true;
@@ -59,6 +59,17 @@ namespace {
 
 std::string meshFile(const std::string& name) { return "meshes/" + name + ".json"; }
 
+// The non-throwing overload: a name too long for the file system is simply not there.
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+void checkName(const std::string& name, const char* what) {
+    const std::string problem = assetNameProblem(name);
+    if (!problem.empty()) throw AssetError(std::string("a ") + what + " name " + problem);
+}
+
 template <int N>
 std::vector<glm::vec<N, float, glm::defaultp>> readVectors(const Json& j, const std::string& where) {
     using V = glm::vec<N, float, glm::defaultp>;
@@ -71,9 +82,8 @@ std::vector<glm::vec<N, float, glm::defaultp>> readVectors(const Json& j, const 
             throw AssetError(where + ": item " + std::to_string(i) + ": expected " + std::to_string(N) + " numbers");
         V v;
         for (int k = 0; k < N; ++k) {
-            if (!e[static_cast<std::size_t>(k)].is_number())
-                throw AssetError(where + ": item " + std::to_string(i) + ": expected numbers");
-            v[k] = e[static_cast<std::size_t>(k)].get<float>();
+            if (!jsonFloat(e[static_cast<std::size_t>(k)], v[k]))
+                throw AssetError(where + ": item " + std::to_string(i) + ": expected finite numbers (float)");
         }
         out.push_back(v);
     }
@@ -140,7 +150,8 @@ MeshPtr Graphics::sharedMesh(const std::string& name) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
     MeshPtr m = makePrimitiveMesh(name);
     if (!m) {
-        if (!std::filesystem::exists(engine_.assets().path(meshFile(name)))) {
+        checkName(name, "mesh");
+        if (!fileExists(engine_.assets().path(meshFile(name)))) {
             std::string known;
             for (const auto& p : primitiveMeshNames()) known += (known.empty() ? "" : ", ") + p;
             throw AssetError("no mesh named '" + name + "' (built in: " + known + "; or a file " +
@@ -169,7 +180,7 @@ bool meshTriangles(Engine& engine, const std::string& meshName, std::vector<Vec3
 static const bool tw_mesh_triangles [[maybe_unused]] =
     addTriangleSource([](Engine& engine, const std::string& name) -> std::optional<TriangleMesh> {
         const bool known = makePrimitiveMesh(name) != nullptr ||
-                           (!name.empty() && std::filesystem::exists(engine.assets().path(meshFile(name))));
+                           (assetNameProblem(name).empty() && fileExists(engine.assets().path(meshFile(name))));
         if (!known) return std::nullopt;
         TriangleMesh t;
         std::string error;
@@ -201,7 +212,7 @@ void Graphics::readTextureSettings() {
     textureSettingsRead_ = true;
     const std::string rel = "textures/textures.json";
     const std::string file = engine_.assets().path(rel);
-    if (!std::filesystem::exists(file)) return;
+    if (!fileExists(file)) return;
     Json j;
     try {
         j = engine_.assets().readJson(rel);
@@ -228,8 +239,10 @@ void Graphics::readTextureSettings() {
                 ok = v.is_string() && parseFilter(v.get<std::string>(), entry.filter);
             } else if (k == "border") {
                 ok = v.is_array() && v.size() == 4;
-                for (std::size_t i = 0; ok && i < 4; ++i) ok = v[i].is_number() && v[i].get<float>() >= 0.f;
-                if (ok) entry.border = glm::vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
+                glm::vec4 border(0.f);
+                for (glm::length_t i = 0; ok && i < 4; ++i)
+                    ok = jsonFloat(v[static_cast<std::size_t>(i)], border[i]) && border[i] >= 0.f;
+                if (ok) entry.border = border;
             }
             if (!ok)
                 engine_.log().warning(file + ": field '" + name + "." + k +
@@ -243,8 +256,9 @@ void Graphics::readTextureSettings() {
 TexturePtr Graphics::texture(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     if (!textureSettingsRead_) readTextureSettings();
+    checkName(name, "texture");
     const std::string file = engine_.assets().path("textures/" + name + ".png");
-    if (name.empty() || name.find("..") != std::string::npos || !std::filesystem::exists(file))
+    if (!fileExists(file))
         throw AssetError("no texture named '" + name + "' (expected " + file + ")");
     auto t = std::make_shared<Texture>(name, file);
     if (auto it = textureSettings_.find(name); it != textureSettings_.end()) {
@@ -260,10 +274,10 @@ TexturePtr Graphics::sprite(const std::string& name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     if (!textureSettingsRead_) readTextureSettings();
     TexturePtr t;
-    const bool nameOk = !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
+    const bool nameOk = assetNameProblem(name).empty();
     for (const char* dir : {"sprites/", "textures/"}) {
         const std::string file = engine_.assets().path(dir + name + ".png");
-        if (nameOk && std::filesystem::exists(file)) {
+        if (nameOk && fileExists(file)) {
             t = std::make_shared<Texture>(name, file);
             break;
         }
@@ -277,8 +291,11 @@ TexturePtr Graphics::sprite(const std::string& name) {
             t->setBorder(it->second.border);
         }
     } else {
-        engine_.log().error("no sprite named '" + name + "' (expected " + engine_.assets().path("sprites/" + name + ".png") +
-                            " or " + engine_.assets().path("textures/" + name + ".png") + "); drawn as a plain rectangle");
+        if (nameOk)
+            engine_.log().error("no sprite named '" + name + "' (expected " + engine_.assets().path("sprites/" + name + ".png") +
+                                " or " + engine_.assets().path("textures/" + name + ".png") + "); drawn as a plain rectangle");
+        else
+            engine_.log().error("a sprite name " + assetNameProblem(name) + "; drawn as a plain rectangle");
     }
     sprites_[name] = t;
     return t;
@@ -296,9 +313,10 @@ MaterialPtr Graphics::defaultMaterial() {
 
 MaterialPtr Graphics::material(const std::string& name) {
     if (auto it = materials_.find(name); it != materials_.end()) return it->second;
+    checkName(name, "material");
     const std::string rel = "materials/" + name + ".json";
     const std::string file = engine_.assets().path(rel);
-    if (name.empty() || !std::filesystem::exists(file))
+    if (!fileExists(file))
         throw AssetError("no material named '" + name + "' (expected " + file + ")");
     const Json j = engine_.assets().readJson(rel);
     if (!j.is_object()) throw AssetError(file + ": a material must be a JSON object");
@@ -307,26 +325,27 @@ MaterialPtr Graphics::material(const std::string& name) {
         if (!j["shader"].is_string() || !isShaderName(j["shader"].get<std::string>())) {
             std::string known;
             for (const auto& s : shaderNames()) known += (known.empty() ? "" : ", ") + s;
-            throw AssetError(file + ": field 'shader': expected one of " + known + ", got " + j["shader"].dump());
+            throw AssetError(file + ": field 'shader': expected one of " + known + ", got " + brief(j["shader"]));
         }
         shader = j["shader"].get<std::string>();
     }
     auto m = std::make_shared<Material>(name, shader);
     auto vec2 = [&](const char* key) {
         const Json& v = j[key];
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            throw AssetError(file + ": field '" + key + "': expected [x, y], got " + v.dump());
-        return Vec2(v[0].get<float>(), v[1].get<float>());
+        Vec2 out(0.f);
+        if (!v.is_array() || v.size() != 2 || !jsonFloat(v[0], out.x) || !jsonFloat(v[1], out.y))
+            throw AssetError(file + ": field '" + key + "': expected [x, y] of finite numbers, got " + brief(v));
+        return out;
     };
     for (const auto& [k, v] : j.items()) {
         if (k == "shader") continue;
         if (k == "color") {
             Color c;
             if (!parseColor(v, c))
-                throw AssetError(file + ": field 'color': expected [r, g, b(, a)] or \"#rrggbb(aa)\", got " + v.dump());
+                throw AssetError(file + ": field 'color': expected [r, g, b(, a)] or \"#rrggbb(aa)\", got " + brief(v));
             m->setColor(c);
         } else if (k == "mainTexture") {
-            if (!v.is_string()) throw AssetError(file + ": field 'mainTexture': expected a texture name, got " + v.dump());
+            if (!v.is_string()) throw AssetError(file + ": field 'mainTexture': expected a texture name, got " + brief(v));
             try {
                 m->setMainTexture(texture(v.get<std::string>()));
             } catch (const AssetError& e) {
@@ -342,8 +361,9 @@ MaterialPtr Graphics::material(const std::string& name) {
         } else if (k == "floats") {
             if (!v.is_object()) throw AssetError(file + ": field 'floats': expected an object of numbers");
             for (const auto& [fk, fv] : v.items()) {
-                if (!fv.is_number()) throw AssetError(file + ": field 'floats." + fk + "': expected a number");
-                m->setFloat(fk, fv.get<float>());
+                float f = 0.f;
+                if (!jsonFloat(fv, f)) throw AssetError(file + ": field 'floats." + fk + "': expected a finite number");
+                m->setFloat(fk, f);
             }
         } else {
             throw AssetError(file + ": unknown field '" + k + "'");
@@ -358,7 +378,7 @@ MaterialPtr Graphics::material(const std::string& name) {
 namespace {
 std::string nameOf(const Json& j, const char* what) {
     if (!j.is_string() || j.get<std::string>().empty())
-        throw FieldError(std::string("expected a ") + what + " name, got " + j.dump());
+        throw FieldError(std::string("expected a ") + what + " name, got " + brief(j));
     return j.get<std::string>();
 }
 }  // namespace

@@ -31,21 +31,20 @@ std::unique_ptr<btBoxShape> makeBoxShape(const btVector3& halfExtents) {
 // ---- value codecs ----
 
 void FieldCodec<PhysicsMaterial>::load(PhysicsMaterial& m, const Json& j, LoadContext&) {
-    if (!j.is_object()) throw FieldError("expected {\"friction\": number, \"bounciness\": number}, got " + j.dump());
+    if (!j.is_object()) throw FieldError("expected {\"friction\": number, \"bounciness\": number}, got " + brief(j));
     PhysicsMaterial out;
     for (const auto& [k, v] : j.items()) {
         float* target = k == "friction" ? &out.friction : k == "bounciness" ? &out.bounciness : nullptr;
         if (!target) throw FieldError("unknown key '" + k + "' (known: friction, bounciness)");
-        if (!v.is_number()) throw FieldError("'" + k + "': expected a number, got " + v.dump());
-        *target = v.get<float>();
-        if (*target < 0.f) throw FieldError("'" + k + "' must not be negative, got " + v.dump());
+        if (!jsonFloat(v, *target)) throw FieldError("'" + k + "': expected a finite number, got " + brief(v));
+        if (*target < 0.f) throw FieldError("'" + k + "' must not be negative, got " + brief(v));
     }
     m = out;
 }
 
 void FieldCodec<Triangle>::load(Triangle& t, const Json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != 3)
-        throw FieldError("expected three points [[x,y,z], [x,y,z], [x,y,z]], got " + j.dump());
+        throw FieldError("expected three points [[x,y,z], [x,y,z], [x,y,z]], got " + brief(j));
     FieldCodec<Vec3>::load(t.a, j[0], ctx);
     FieldCodec<Vec3>::load(t.b, j[1], ctx);
     FieldCodec<Vec3>::load(t.c, j[2], ctx);
@@ -60,7 +59,7 @@ void FieldCodec<MeshRef>::load(MeshRef& m, const Json& j, LoadContext& ctx) {
         m = MeshRef{};
         return;
     }
-    if (!j.is_string()) throw FieldError("expected a mesh name, got " + j.dump());
+    if (!j.is_string()) throw FieldError("expected a mesh name, got " + brief(j));
     const std::string name = j.get<std::string>();
     auto tris = findTriangleMesh(ctx.engine(), name);
     if (!tris) throw FieldError("unknown mesh '" + name + "' (" + knownMeshes() + ")");

@@ -29,7 +29,7 @@ void FieldCodec<Sprite>::load(Sprite& s, const Json& j, LoadContext&) {
         s = {};
         return;
     }
-    if (!j.is_string()) throw FieldError("expected a sprite name (text), got " + j.dump());
+    if (!j.is_string()) throw FieldError("expected a sprite name (text), got " + brief(j));
     const std::string name = j.get<std::string>();
     // A name, not a path out of the sprite folder.
     if (name.find("..") != std::string::npos || name.find('\\') != std::string::npos ||
@@ -46,7 +46,7 @@ void FieldCodec<TextAnchor>::load(TextAnchor& a, const Json& j, LoadContext&) {
         }
     std::string names;
     for (const auto& [value, n] : kAnchors) names += std::string(names.empty() ? "" : ", ") + n;
-    throw FieldError("expected a text alignment (" + names + "), got " + j.dump());
+    throw FieldError("expected a text alignment (" + names + "), got " + brief(j));
 }
 
 }  // namespace tw
