@@ -101,7 +101,10 @@ TEST_F(Level, WinScreenStoresAwardRecordAndShowsStars) {
     EXPECT_EQ(lm.tmpAwardRef->name(), "Stars2");
     EXPECT_EQ(lm.tmpAwardRef->parent(), w.at("Main Camera/HUD/Win/Panel/Awards"));
     EXPECT_EQ(w.at("Main Camera/HUD/Win/Panel/Record")->getComponent<Text>()->text(), "Best time: 1:15:5");
-    EXPECT_TRUE(w.at("Main Camera/HUD/Win")->getComponent<AudioSource>()->isPlaying());  // the jingle
+    const auto jingles = w.engine->events().ofType("sound");
+    ASSERT_FALSE(jingles.empty());
+    EXPECT_EQ(jingles.back()["clip"], "win");  // the jingle
+    EXPECT_EQ(jingles.back()["heard"], true);
     const auto wins = w.engine->events().ofType("win");
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0]["time"], 755);
@@ -116,7 +119,10 @@ TEST_F(Level, LossWithoutAndWithAReachedCheckpoint) {
     const Vec2 cpPos = cp->getComponent<RectTransform>()->anchoredPosition();
     lm.doLoose();
     EXPECT_EQ(screens(), "01001");
-    EXPECT_TRUE(w.at("Main Camera/HUD/Loose")->getComponent<AudioSource>()->isPlaying());
+    const auto stings = w.engine->events().ofType("sound");
+    ASSERT_FALSE(stings.empty());
+    EXPECT_EQ(stings.back()["clip"], "fail");
+    EXPECT_EQ(stings.back()["heard"], true);
     EXPECT_TRUE(restart->activeSelf());
     EXPECT_FALSE(w.at("Main Camera/HUD/Overlay/RestartButton")->activeSelf());
     EXPECT_EQ(restart->getComponent<RectTransform>()->anchoredPosition(), restartPos);

@@ -4,6 +4,10 @@
 //   tap    a short pop for the tap on the ball
 //   click  a button click
 //   thump  a punch pad firing
+//   pad_fire  a punch pad throwing the ball: a kick under a rising whoosh
+//   catapult  a catapult's arm: a wooden creak, then a swish
+//   box    a pass-once box closing: two wooden knocks
+//   tick   one star counted on the win screen: a short bright ding
 //   win    a rising jingle for a won level
 //   fail   a falling "wah-wah" for a lost level
 //   music  16 s of cheerful music that loops without a seam
@@ -137,10 +141,70 @@ Buffer makeThump() {
     return b;
 }
 
+// Noise swept through a one-pole band from `from` to `to` Hz over `length` seconds.
+template <class Env>
+void addWhoosh(Buffer& b, double start, double length, double gain, double from, double to, Env env) {
+    Noise noise;
+    double lp = 0.0, lp2 = 0.0;
+    const std::size_t s0 = samples(start), n = samples(length);
+    for (std::size_t i = 0; i < n && s0 + i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate, u = t / length;
+        const double hz = from + (to - from) * u;
+        const double k = std::min(1.0, 2 * kPi * hz / kRate);
+        lp += k * (noise.next() - lp);
+        lp2 += k * 0.5 * (lp - lp2);
+        b[s0 + i] += gain * env(u) * (lp - lp2);
+    }
+}
+
+Buffer makePadFire() {
+    Buffer b(samples(0.32));
+    addNote(b, 0.0, 0.2, 0.8, 20.0, [](double t) {
+        return std::sin(2 * kPi * (60.0 * t + 110.0 * (1.0 - std::exp(-t * 30.0)) / 30.0));
+    });
+    addWhoosh(b, 0.0, 0.32, 1.6, 400.0, 3200.0, [](double u) { return std::sin(kPi * u) * (1.0 - u); });
+    normalize(b, 0.8);
+    return b;
+}
+
+Buffer makeCatapult() {
+    Buffer b(samples(0.55));
+    // The creak: a rough low tone whose pitch wobbles, then the arm's swish.
+    addNote(b, 0.0, 0.18, 0.5, 8.0, [](double t) {
+        const double f = 95.0 + 25.0 * std::sin(2 * kPi * 23.0 * t);
+        double s = 0.0;
+        for (int k = 1; k <= 6; ++k) s += std::sin(2 * kPi * f * k * t) / k;
+        return s * (0.6 + 0.4 * std::sin(2 * kPi * 37.0 * t));
+    });
+    addWhoosh(b, 0.12, 0.43, 2.0, 300.0, 1800.0, [](double u) { return std::pow(std::sin(kPi * u), 2.0); });
+    normalize(b, 0.75);
+    return b;
+}
+
+Buffer makeBox() {
+    Buffer b(samples(0.3));
+    // A knock: a short woody tone with a click of noise, twice, the second softer.
+    for (int i = 0; i < 2; ++i) {
+        const double at = i * 0.09, g = i == 0 ? 1.0 : 0.55;
+        addNote(b, at, 0.16, g, 32.0, [](double t) { return std::sin(2 * kPi * 210.0 * t) + 0.5 * std::sin(2 * kPi * 530.0 * t); });
+        addWhoosh(b, at, 0.03, g * 0.8, 2500.0, 1200.0, [](double u) { return 1.0 - u; });
+    }
+    normalize(b, 0.75);
+    return b;
+}
+
 // A bright plucked tone: a sine with two soft overtones.
 double bell(double hz, double t) {
     return std::sin(2 * kPi * hz * t) + 0.35 * std::sin(2 * kPi * 2 * hz * t) * std::exp(-t * 6.0) +
            0.12 * std::sin(2 * kPi * 3 * hz * t) * std::exp(-t * 10.0);
+}
+
+Buffer makeTick() {
+    Buffer b(samples(0.22));
+    const double hz = noteHz(88);  // E7
+    addNote(b, 0.0, 0.22, 1.0, 16.0, [hz](double t) { return bell(hz, t); });
+    normalize(b, 0.6);
+    return b;
 }
 
 Buffer makeWin() {
@@ -251,7 +315,8 @@ int main(int argc, char** argv) {
         Buffer (*make)();
     };
     const Sound sounds[] = {{"tap", makeTap},   {"click", makeClick}, {"thump", makeThump},
-                            {"win", makeWin},   {"fail", makeFail},   {"music", makeMusic}};
+                            {"win", makeWin},   {"fail", makeFail},   {"music", makeMusic},
+                            {"pad_fire", makePadFire}, {"catapult", makeCatapult}, {"box", makeBox}, {"tick", makeTick}};
     for (const Sound& s : sounds) {
         const Buffer b = s.make();
         const auto path = dir / (std::string(s.name) + ".wav");

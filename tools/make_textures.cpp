@@ -413,6 +413,16 @@ void drawStars(Writer& out) {
         out.save(p, "star_full");
     }
     {
+        // The same star in greys, for tinting: gold, silver and bronze come from the colour.
+        Picture p(128, 128);
+        auto star = [&](V2 q) { return sdPolygon(q, pts, 6.f); };
+        shadow(p, star, 4.f, 5.f, 0.25f);
+        p.paint(star, hex(0xA8A8A8));
+        p.paint([&](V2 q) { return star(q) + 5.f; }, [](V2 q) { return mixc(hex(0xFFFFFF), hex(0xD0D0D0), (q.y - 10) / 110); });
+        p.paint([&](V2 q) { return std::max(star(q) + 12.f, sdCircle(q, {50, 48}, 22)); }, withAlpha(kWhite, 0.7f), 4.f);
+        out.save(p, "star_tint");
+    }
+    {
         Picture p(128, 128);
         auto star = [&](V2 q) { return sdPolygon(q, pts, 6.f); };
         p.paint(star, withAlpha(hex(0x9AA3BF), 0.55f));

@@ -299,7 +299,7 @@ void levelManager::endLavel() {
     isPlay = false;
     doWin();
     if (tw::SceneObject* fx = finishKonfeti.get())
-        if (auto* ps = fx->getComponentInChildren<tw::ParticleSystem>(true)) ps->play();
+        for (auto* ps : fx->getComponentsInChildren<tw::ParticleSystem>(true)) ps->play();
     showScreens(LevelScreens::won);
     tw::Text* endNumber = labelOf(endLevelCanvasLvlNumber);
     if (endNumber && lvlNumberUI) endNumber->setText(lvlNumberUI->text());

@@ -2,6 +2,8 @@
 
 #include "level/levelManager.h"
 #include "mechanisms/tap_test.h"
+#include "platform/anim/particle_system.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -72,6 +74,9 @@ void velocityPunch::punch(tw::Collider* other) {
     const tw::Vec3 impulse = d * force * 0.1f;
     if (auto* body = other->object().getComponent<tw::Rigidbody>()) body->addImpulse(impulse);
     engine().events().emit("pad_fired", {{"pad", object().path()}});
+    // What the player sees and hears of a throw: the pad's sound and its puff.
+    if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->play();
+    for (auto* puff : object().getComponentsInChildren<tw::ParticleSystem>()) puff->play();
     startRoutine(resetPunch(0.5f));
 }
 

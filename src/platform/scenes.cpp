@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/anim/particle_system.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
@@ -61,6 +62,7 @@ bool SceneManager::loadNow(int buildIndex) {
     // the random sequence start as they do at program start.
     engine_.time().resetFixedStep();
     engine_.random().setSeed(engine_.config().seed);
+    if (auto* particles = engine_.module<ParticleModule>()) particles->reseed();
     for (SceneObject* r : roots) engine_.world().attach(*r);
     engine_.events().emit("scene_loaded", {{"scene", buildIndex}, {"file", scenePath(buildIndex)}});
     engine_.log().info("scene " + std::to_string(buildIndex) + " loaded (" + scenePath(buildIndex) + ")");

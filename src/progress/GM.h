@@ -9,7 +9,7 @@ class Engine;
 
 class GM : public tw::EngineModule {
 public:
-    explicit GM(tw::Engine&) {}
+    explicit GM(tw::Engine& engine) : engine_(engine) {}
 
     // Set when a level is created; the tap tutorial reads it.
     bool canPlayOnTap = true;
@@ -20,4 +20,11 @@ public:
 
     // The flags of `engine`.
     static GM& of(tw::Engine& engine);
+
+    // Every frame starts with the sound volume following the switch: all of the game's
+    // sounds are on or off with it, the tap, the stings and the clicks alike.
+    void beforeEvents() override;
+
+private:
+    tw::Engine& engine_;
 };

@@ -11,6 +11,8 @@ ORANGE = (1.0,0.66,0.3,1)
 PINK = (0.95,0.45,0.6,1)
 GREY = (0.6,0.63,0.7,1)
 GOLD = (1.0,0.82,0.25,1)
+# Award colours for the grey star picture ("star_tint"): true gold, silver and bronze.
+AWARD = {3: (1.0,0.78,0.16,1), 2: (0.80,0.83,0.90,1), 1: (0.86,0.52,0.27,1)}
 
 def ltext(key, size=30, color=WHITE, align="MiddleCenter"):
     return [text("", size, color, align), {"type": "LocalizedText", "key": key}]
@@ -33,21 +35,29 @@ def star_counter():
         node("Delta", rect((0.5,0),(0.5,0),(0,-30),(160,44)), [text("", 30, GREEN)], active=False),
     ])
 
+def confetti(name, x, tilt):
+    n = node(name, rect((x,0),(x,0),(0,-20),(10,10)), [{"type": "ParticleSystem", "playOnAwake": False,
+         "burstCount": 90, "duration": 0.6, "emissionRate": 90, "looping": False, "startLifetime": 3.2, "startSpeed": 1100,
+         "coneAngle": 14, "startSize": 16, "endSize": 12, "startColor": [1,1,1,1], "endColor": [1,1,1,0.6],
+         "gravityModifier": 55, "confettiColors": True}])
+    n["rotation"] = [0, 0, tilt]
+    return n
+
 def progress():
     bar = LM + "/HUD/Play/Progress/"
     # The play bar empties as time runs; a star marks where gold and silver are lost.
     def marker(name, color):
         return node(name, rect((0,0),(1,1),(0,0),(0,0)),
                     [{"type": "Slider", "value": 1.0, "handleRect": bar + name + "/Handle"}],
-                    [node("Handle", rect((1,0.5),(1,0.5),(0,0),(34,34)), [image(color, "star_full")])])
+                    [node("Handle", rect((1,0.5),(1,0.5),(0,0),(34,34)), [image(color, "star_tint")])])
     return node("Progress", rect((0.5,1),(0.5,1),(0,-128),(460,22),(0.5,1)),
                 [image((1,1,1,0.6), "bar"), {"type": "progressBarInplay",
                     "playSlider": bar + "PlayBar", "goldSlider": bar + "GoldMarker", "silverSlider": bar + "SilverMarker"}],
                 [node("PlayBar", rect((0,0),(1,1),(0,0),(0,0)),
                       [{"type": "Slider", "value": 1.0, "fillRect": bar + "PlayBar/Fill"}],
                       [node("Fill", rect((0,0),(1,1),(0,0),(0,0),(0,0.5)), [image(BLUE, "bar")])]),
-                 marker("SilverMarker", (0.8,0.83,0.9,1)),
-                 marker("GoldMarker", GOLD)])
+                 marker("SilverMarker", AWARD[2]),
+                 marker("GoldMarker", AWARD[3])])
 
 play = node("Play", rect((0,0),(1,1),(0,0),(0,0)), [], [
     node("LevelNumber", rect((0,1),(0,1),(130,-30),(280,64),(0,1)), [text("", 40, INK, "MiddleLeft"), loc("level")]),
@@ -77,7 +87,7 @@ pause = node("Pause", rect((0,0),(1,1),(0,0),(0,0)), [], [dim(), panel([
 ], (620, 580))], active=False)
 
 # The jingles play whenever their screen opens.
-win = node("Win", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "AudioSource", "clip": "win", "playOnAwake": True, "volume": 0.8}], [dim(), panel([
+win = node("Win", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "OneShotSound", "clip": "win", "volume": 0.8}], [dim(), panel([
     node("Title", rect((0.5,1),(0.5,1),(0,-30),(600,70),(0.5,1)), ltext("level_complete", 50, INK)),
     node("LevelNumber", rect((0.5,1),(0.5,1),(0,-95),(400,44),(0.5,1)), [text("", 30, GREY)]),
     node("Awards", rect((0.5,1),(0.5,1),(0,-200),(420,120)), []),
@@ -96,12 +106,11 @@ win = node("Win", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "AudioSource", "clip"
                      node("Earned", rect((1,1),(1,1),(-6,-6),(46,46)), [image((1,0.85,0.2,0), "star_full")])]),
     icon_button("MenuButton", rect((0,1),(0,1),(20,-20),(64,64),(0,1)), "icon_home", GREY, [lm("goToMainMenu")]),
 ], (680, 620)),
-    node("Konfeti", rect((0.5,1),(0.5,1),(0,0),(10,10)), [{"type": "ParticleSystem", "playOnAwake": False,
-         "burstCount": 80, "startLifetime": 2.5, "startSpeed": 6, "coneAngle": 60, "startSize": 0.25, "endSize": 0.1,
-         "startColor": [1,0.8,0.3,1], "endColor": [0.9,0.4,0.7,0], "gravityModifier": 0.6}]),
+    # Confetti over the win screen, in layout units: shot up from the bottom corners, falling back.
+    node("Konfeti", rect((0,0),(1,1),(0,0),(0,0)), [], [confetti("Left", 0, -32), confetti("Right", 1, 32)]),
 ], active=False)
 
-loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "AudioSource", "clip": "fail", "playOnAwake": True, "volume": 0.8}], [dim(), panel([
+loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "OneShotSound", "clip": "fail", "volume": 0.8}], [dim(), panel([
     node("Title", rect((0.5,1),(0.5,1),(0,-50),(600,80),(0.5,1)), ltext("level_failed", 42, INK)),
     node("Sad", rect((0.5,1),(0.5,1),(0,-150),(110,110),(0.5,1)), [image(GREY, "icon_ball_sad")]),
     caption_button("RestartButton", rect((0.5,0),(0.5,0),(0,130),(400,90),(0.5,0)), "try_again", ORANGE, [lm("restartLevel")], active=False),
@@ -111,7 +120,7 @@ loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "AudioSource", "c
 ], (620, 520))], active=False)
 
 boom = node("Boom", rect((0.5,0.5),(0.5,0.5),(0,60),(300,300)), [image((1,1,1,0), "icon_boom")])
-hud = node("HUD", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "Canvas", "referenceResolution": [1280,720], "matchWidthOrHeight": 0.5, "sortingOrder": 0},
+hud = node("HUD", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "Canvas", "referenceResolution": [1280,720], "matchWidthOrHeight": 0.5, "sortingOrder": 0, "clickSound": "click"},
                                                   {"type": "yoba_boom_increaser", "yob_image_pref": "Main Camera/HUD/Play/Boom"}],
            [play, overlay, win, pause, loose, star_counter()])
 play["children"].append(boom)
@@ -157,11 +166,22 @@ sc["components"].append({"type": "easyMoneyView", "uiStarsToShop": P + "StarCoun
     "startColor": list(INK)})
 dump(A + "/templates/level_camera.json", {"object": camera})
 
+# The win screen's star display pops its stars in one after another, in the award's colour,
+# each earned one with a tick.
+POP = [0.35, 0.7, 1.05]
+for i, at in enumerate(POP):
+    dump(A + "/animators/star_pop_%d.json" % (i + 1), {
+        "parameters": [],
+        "clips": {"pop": {"tracks": [{"property": "localScale", "relative": True, "keys": [
+            [0, [0, 0, 1]], [at, [0, 0, 1]], [at + 0.16, [1.35, 1.35, 1]], [at + 0.3, [1, 1, 1]]]}]}},
+        "layers": [{"name": "Base Layer", "defaultState": "pop", "states": [{"name": "pop", "clip": "pop"}], "transitions": []}]})
 for n in range(4):
     stars = []
     for i in range(3):
         full = i < n
-        stars.append(node("Star%d" % (i+1), rect((0.5,0.5),(0.5,0.5),((i-1)*130, 18 if i == 1 else 0), (112,112) if i == 1 else (96,96)),
-                          [image(GOLD if full else (0.85,0.87,0.92,1), "star_full" if full else "star_empty")]))
+        parts = [image(AWARD[n] if full else (0.85,0.87,0.92,1), "star_tint" if full else "star_empty"),
+                 {"type": "Animator", "controller": "star_pop_%d" % (i + 1), "updateMode": "unscaledTime"}]
+        if full: parts.append({"type": "OneShotSound", "clip": "tick", "volume": 0.7, "delay": POP[i] + 0.1})
+        stars.append(node("Star%d" % (i+1), rect((0.5,0.5),(0.5,0.5),((i-1)*130, 18 if i == 1 else 0), (112,112) if i == 1 else (96,96)), parts))
     dump(A + "/templates/stars_%d.json" % n, {"object": node("Stars%d" % n, rect((0.5,0.5),(0.5,0.5),(0,0),(420,120)), [], stars)})
 print("ok")

@@ -126,7 +126,7 @@ quit_dialog = node("QuitDialog", rect(*STRETCH), [image((0.1,0.12,0.2,0.55), Non
     ]),
 ], active=False)
 
-canvas = {"name": "MenuCanvas", "components": [{"type": "Canvas", "referenceResolution": [1280,720], "matchWidthOrHeight": 0}],
+canvas = {"name": "MenuCanvas", "components": [{"type": "Canvas", "referenceResolution": [1280,720], "matchWidthOrHeight": 0, "clickSound": "click"}],
           "children": [main, choose, market, settings, quit_dialog]}
 
 app = {"name": UI, "components": [

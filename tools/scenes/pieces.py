@@ -31,12 +31,18 @@ dump(A + "/templates/ice.json", {"object": {"name": "ice",
 # turn "Arrow" towards where the pad throws and may recolour "Plate".
 dump(A + "/templates/pad.json", {"object": {"name": "pad",
     "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 0.8, 1.2], "center": [0, 0.1, 0]},
-                   {"type": "velocityPunch", "force": 8, "forwardPoint": "pad/forwardPoint"}],
+                   {"type": "velocityPunch", "force": 8, "forwardPoint": "pad/forwardPoint"},
+                   {"type": "AudioSource", "clip": "pad_fire", "playOnAwake": False, "volume": 0.7}],
     "children": [
         {"name": "Plate", "position": [0, -0.3, 0], "components": visual("pad_plate", "pad")},
         {"name": "Rim", "position": [0, -0.3, 0], "components": visual("pad_rim", "pad_rim")},
         {"name": "Arrow", "position": [0, -0.275, 0.3], "components": visual("pad_arrow", "pad_arrow")},
-        {"name": "forwardPoint", "position": [0, 1, 1]}]}})
+        {"name": "forwardPoint", "position": [0, 1, 1]},
+        # A puff of air when the pad throws.
+        {"name": "Puff", "position": [0, -0.25, 0], "components": [{"type": "ParticleSystem", "playOnAwake": False,
+            "looping": False, "duration": 0.1, "burstCount": 22, "emissionRate": 0, "startLifetime": 0.45, "startSpeed": 2.6,
+            "coneAngle": 85, "startSize": 0.22, "endSize": 0.55, "startColor": [1, 1, 1, 0.75], "endColor": [0.85, 0.92, 1, 0],
+            "gravityModifier": -0.15}]}]}})
 
 # The finish: touching the block wins. Levels scale the block (2.2, 1, 2.2); the gate and the
 # flag undo that so they keep their own shape. The flag faces the camera behind the course.

@@ -28,6 +28,7 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
         .field("emissionRate", &ParticleSystem::emissionRate)
         .field("burstCount", &ParticleSystem::burstCount)
         .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("confettiColors", &ParticleSystem::confettiColors)
         .field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace)
         .call("play", &ParticleSystem::play)
         .call("stop", &ParticleSystem::stop)
@@ -62,7 +63,8 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::spawn() {
     if (!(startLifetime > 0.f)) return;
-    Random& rnd = engine().random();
+    auto* module = engine().module<ParticleModule>();
+    Random& rnd = module ? module->random() : engine().random();
     // Uniform over the spherical cap of the cone.
     const float cone = glm::radians(std::clamp(coneAngle, 0.f, 180.f));
     const float cosT = 1.f - rnd.range(0.f, 1.f) * (1.f - std::cos(cone));
@@ -76,7 +78,12 @@ void ParticleSystem::spawn() {
         p.position = transform().position();
     }
     p.velocity = dir * startSpeed;
-    p.color = startColor;
+    if (confettiColors) {
+        static const Color palette[] = {{1.f, 0.36f, 0.42f, 1.f}, {1.f, 0.78f, 0.2f, 1.f}, {0.3f, 0.78f, 0.45f, 1.f},
+                                        {0.3f, 0.6f, 1.f, 1.f},   {0.72f, 0.45f, 1.f, 1.f}, {1.f, 0.55f, 0.2f, 1.f}};
+        p.tint = palette[rnd.rangeInt(0, 6)];
+    }
+    p.color = startColor * p.tint;
     p.size = startSize;
     p.lifetime = startLifetime;
     particles_.push_back(p);
@@ -90,7 +97,7 @@ void ParticleSystem::simulate(float dt) {
             p.velocity += pull;
             p.position += p.velocity * dt;
             const float f = p.age / p.lifetime;
-            p.color = lerp(startColor, endColor, f);
+            p.color = lerp(startColor, endColor, f) * p.tint;
             p.size = lerp(startSize, endSize, f);
         }
         std::erase_if(particles_, [](const Particle& p) { return p.age + kTimeSlack >= p.lifetime; });
@@ -139,6 +146,15 @@ void ParticleSystem::onDestroy() {
     if (auto* m = engine().module<ParticleModule>()) m->remove(*this);
     clear();
 }
+
+namespace {
+// Kept apart from the game's own sequence by a fixed offset of the seed.
+constexpr std::uint64_t kParticleSeedOffset = 0x5eed0f0a11c1e5ull;
+}  // namespace
+
+ParticleModule::ParticleModule(Engine& engine) : engine_(engine), random_(engine.config().seed ^ kParticleSeedOffset) {}
+
+void ParticleModule::reseed() { random_.setSeed(engine_.config().seed ^ kParticleSeedOffset); }
 
 void ParticleModule::add(ParticleSystem& s) {
     if (std::find(systems_.begin(), systems_.end(), &s) == systems_.end()) systems_.push_back(&s);

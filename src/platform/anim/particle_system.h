@@ -1,14 +1,18 @@
 #pragma once
 // Particle effects: a ParticleSystem emits bursts and a steady rate of particles into a
 // cone around its up axis; the particle module simulates every active system after the
-// frame's updates in scaled game time, drawing on the engine's Random so runs repeat.
-// The renderer reads `particles()` (position, colour, size) of each system in `systems()`.
+// frame's updates in scaled game time, drawing on a Random of its own (seeded from the
+// engine's seed on every scene load) so runs repeat and effects never shift the numbers the
+// game itself draws.
+// The renderer reads `particles()` (position, colour, size) of each system in `systems()`;
+// a system inside a UI tree lives in screen pixels and is drawn over the canvases.
 #include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/engine_module.h"
 #include "platform/math.h"
+#include "platform/random.h"
 #include "platform/registry.h"
 
 namespace tw {
@@ -20,6 +24,7 @@ struct Particle {
     float size = 1.f;
     float age = 0.f;
     float lifetime = 1.f;
+    Color tint{1.f};  // one of the confetti colours, or white
 };
 
 class ParticleSystem : public Component {
@@ -40,6 +45,8 @@ public:
     int burstCount = 0;           // particles at the start of each cycle
     int maxParticles = 1000;
     bool simulateInWorldSpace = true;  // false: particles move with the emitter
+    // Each particle's colour is multiplied by one of a few bright confetti colours.
+    bool confettiColors = false;
 
     // Starts a new cycle from the beginning (keeps living particles).
     void play();
@@ -79,8 +86,12 @@ private:
 
 class ParticleModule : public EngineModule {
 public:
-    explicit ParticleModule(Engine& engine) : engine_(engine) {}
+    explicit ParticleModule(Engine& engine);
     void afterUpdate() override;
+
+    Random& random() { return random_; }
+    // Starts the directions over, as a scene load does with the game's numbers.
+    void reseed();
 
     void add(ParticleSystem& s);
     void remove(ParticleSystem& s);
@@ -90,6 +101,7 @@ public:
 
 private:
     Engine& engine_;
+    Random random_;
     std::vector<ParticleSystem*> systems_;
 };
 

@@ -48,6 +48,8 @@ void AudioSource::play() {
     // Without a clip there is nothing to play; the missing file was logged when it was read.
     playing_ = clip.asset != nullptr;
     startFrame_ = engine().time().frameCount();
+    if (Mixer* m = engine().module<Mixer>(); m && playing_)
+        m->reportStart(clip.asset->name, object().path(), m->audible() && m->volume() > 0.f && !mute && volume > 0.f);
 }
 
 void AudioSource::pause() {

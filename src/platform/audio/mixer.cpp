@@ -49,6 +49,26 @@ void Mixer::addListener(AudioListener& l) {
 
 void Mixer::removeListener(AudioListener& l) { std::erase(listeners_, &l); }
 
+void Mixer::setVolume(float v) { volume_ = std::clamp(v, 0.f, 1.f); }
+
+void Mixer::reportStart(const std::string& clipName, const std::string& from, bool heard) {
+    Events& ev = engine_.events();
+    if (!ev.active()) return;
+    nlohmann::json f = {{"clip", clipName}, {"heard", heard}};
+    if (!from.empty()) f["from"] = from;
+    ev.emit("sound", std::move(f));
+}
+
+bool Mixer::playClip(const std::string& name, float gain, const std::string& from) {
+    auto c = clip(name);
+    if (!c) return false;
+    const bool heard = audible() && volume_ > 0.f && gain > 0.f;
+    reportStart(c->name, from, heard);
+    // One that is not heard now never will be: nothing to keep.
+    if (heard) oneShots_.push_back({nextSourceId(), c, 0, std::clamp(gain, 0.f, 1.f), engine_.time().frameCount()});
+    return true;
+}
+
 void Mixer::afterUpdate() {
     // From the total time, not summed frame lengths, so positions never drift.
     const auto total = static_cast<std::uint64_t>(std::floor(engine_.time().unscaledTime() * kSampleRate + 1e-6));
@@ -56,6 +76,10 @@ void Mixer::afterUpdate() {
     samplesDone_ = total;
     const std::uint64_t frame = engine_.time().frameCount();
     for (AudioSource* s : sources_) s->advance(frames, frame);
+    // Like a source, a one-shot counts its samples from the frame after it started.
+    for (OneShot& o : oneShots_)
+        if (o.startFrame != frame) o.position += frames;
+    std::erase_if(oneShots_, [](const OneShot& o) { return o.position >= o.clip->frames(); });
     syncVoices();
 }
 
@@ -79,7 +103,21 @@ void Mixer::syncVoices() {
             v.cursor = s->timeSamples();
         }
         v.loop = s->loop;
-        v.gain = hear && !s->mute ? std::clamp(s->volume, 0.f, 1.f) : 0.f;
+        v.gain = hear && !s->mute ? std::clamp(s->volume, 0.f, 1.f) * volume_ : 0.f;
+        next.push_back(std::move(v));
+    }
+    for (const OneShot& o : oneShots_) {
+        auto old = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == o.id; });
+        Voice v;
+        if (old != voices_.end()) {
+            v = std::move(*old);
+        } else {
+            v.id = o.id;
+            v.clip = o.clip;
+            v.cursor = o.position;
+        }
+        v.loop = false;
+        v.gain = o.gain * volume_;
         next.push_back(std::move(v));
     }
     voices_.swap(next);

@@ -35,6 +35,22 @@ public:
 
     // An enabled listener exists (game thread).
     bool audible() const { return !listeners_.empty(); }
+
+    // Every sound's loudness, 0..1 (the game's sound setting).
+    void setVolume(float v);
+    float volume() const { return volume_; }
+
+    // A sound effect that belongs to no source: `clip` plays once from the start at `volume`.
+    // It is heard when a listener is enabled at the moment it starts, and then rings to its
+    // end even if the listener goes off meanwhile (a sting played as a screen silences the
+    // level) or the object that asked for it goes away (a click on a button that leaves the
+    // scene). `from` names the asker in the "sound" event. False without a usable clip.
+    bool playClip(const std::string& clip, float volume = 1.f, const std::string& from = "");
+    std::size_t oneShotCount() const { return oneShots_.size(); }
+
+    // Reports a sound that starts now: the "sound" event with its clip, asker and whether it
+    // is heard (sources call it from play()).
+    void reportStart(const std::string& clip, const std::string& from, bool heard);
     std::size_t voiceCount() const;
 
     void addSource(AudioSource& s);
@@ -54,6 +70,15 @@ private:
         bool done = false;
     };
     void syncVoices();
+    struct OneShot {
+        std::uint64_t id = 0;
+        std::shared_ptr<const AudioClip> clip;
+        std::size_t position = 0;
+        float gain = 0.f;
+        std::uint64_t startFrame = 0;
+    };
+    std::vector<OneShot> oneShots_;
+    float volume_ = 1.f;
 
     Engine& engine_;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips_;

@@ -1,6 +1,8 @@
 #include "platform/ui/button.h"
 
+#include "platform/audio/mixer.h"
 #include "platform/engine.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 
 namespace tw {
@@ -63,6 +65,8 @@ void Button::press() {
     if (!isActiveAndEnabled() || !interactable_) return;
     Engine& e = engine();
     e.events().emit("click", {{"path", object().path()}});
+    if (Canvas* canvas = rootCanvasOf(object()); canvas && !canvas->clickSound.empty())
+        if (auto* mixer = e.module<Mixer>()) mixer->playClip(canvas->clickSound, canvas->clickVolume, object().path());
     // A copy: a binding may destroy this button (a scene change) while the list runs.
     const std::vector<Binding> bindings = onClick;
     for (const Binding& b : bindings) e.world().safeCall(*this, "onClick", [&] { b.invoke(e); });

@@ -14,7 +14,9 @@ const Vec2 kDefaultReference{1280.f, 720.f};
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution_)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
-        .field("sortingOrder", &Canvas::sortingOrder_);
+        .field("sortingOrder", &Canvas::sortingOrder_)
+        .field("clickSound", &Canvas::clickSound)
+        .field("clickVolume", &Canvas::clickVolume);
 }
 TW_COMPONENT(Canvas);
 

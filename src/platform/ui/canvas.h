@@ -1,5 +1,7 @@
 #pragma once
 // The root of a UI tree, drawn over the game and scaled to the screen.
+#include <string>
+
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/registry.h"
@@ -34,6 +36,11 @@ public:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+
+    // Played (as a one-shot sound effect) when any button under this root canvas is clicked;
+    // "" for silence.
+    std::string clickSound;
+    float clickVolume = 0.6f;
 
 private:
     Vec2 referenceResolution_{1280.f, 720.f};

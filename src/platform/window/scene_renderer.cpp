@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/renderer.h"
+#include "platform/ui/canvas.h"
 
 namespace tw {
 
@@ -316,6 +317,8 @@ void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& d
     verts.clear();
     static const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (ParticleSystem* s : pm->systems()) {
+        // Effects inside a UI tree are in screen pixels; the UI renderer draws them.
+        if (s->particles().empty() || rootCanvasOf(s->object())) continue;
         const Mat4 toWorld = s->particleToWorld();
         for (const Particle& p : s->particles()) {
             const Vec3 c = Vec3(toWorld * Vec4(p.position, 1.f));

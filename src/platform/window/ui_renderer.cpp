@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/ads/mobile_ads.h"
+#include "platform/anim/particle_system.h"
 #include "platform/engine.h"
 #include "platform/graphics/graphics.h"
 #include "platform/ui/ui.h"
@@ -160,6 +161,21 @@ void UiRenderer::draw(int width, int height) {
             for (const UiDrawItem& item : canvas.items) {
                 if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, canvas.scaleFactor);
                 else text(item.text, item.rect, item.fontSize, item.alignment, item.color);
+            }
+            // Particles of effects inside this canvas (confetti): their positions are pixels.
+            if (auto* pm = engine_.module<ParticleModule>(); pm && canvas.canvas) {
+                const Canvas* own = canvas.canvas->getComponent<Canvas>();
+                for (ParticleSystem* ps : pm->systems()) {
+                    if (ps->particles().empty() || rootCanvasOf(ps->object()) != own) continue;
+                    const Mat4 toWorld = ps->particleToWorld();
+                    for (const Particle& p : ps->particles()) {
+                        const Vec3 c = Vec3(toWorld * Vec4(p.position, 1.f));
+                        const float size = p.size * canvas.scaleFactor;
+                        // Confetti flutters: each piece's width swings with its age.
+                        const float w = size * (0.35f + 0.65f * std::abs(std::sin(p.age * 9.f + p.lifetime * 17.f)));
+                        quad({c.x - w * 0.5f, c.y - size * 0.35f, w, size * 0.7f}, Vec4(0, 0, 1, 1), p.color, gpu_.white(), false);
+                    }
+                }
             }
             // The caret of the field being edited, drawn with the canvas it is on.
             if (caretText && caretOn && canvas.canvas && rootCanvasOf(caretText->object()) == canvas.canvas->getComponent<Canvas>()) {

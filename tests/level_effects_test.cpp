@@ -1,0 +1,113 @@
+// How a level's end looks and sounds: confetti and the win sting with a tick per star, the
+// loss sting ringing out although the loss screen silences the listener, all following the
+// sound switch; and a whole solved level heard through `--events`.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "level/levelManager.h"
+#include "level_fixture.h"
+#include "platform/anim/particle_system.h"
+#include "platform/audio/mixer.h"
+#include "progress/GM.h"
+
+namespace {
+
+using twtest::LevelWorld;
+
+std::vector<nlohmann::json> heard(tw::Engine& e, const std::string& clip) {
+    std::vector<nlohmann::json> out;
+    for (const auto& j : e.events().ofType("sound"))
+        if (j.value("clip", "") == clip) out.push_back(j);
+    return out;
+}
+
+std::size_t confetti(LevelWorld& w) {
+    std::size_t n = 0;
+    if (tw::SceneObject* k = w.at("Main Camera/HUD/Win/Konfeti"))
+        for (auto* ps : k->getComponentsInChildren<tw::ParticleSystem>(true)) n += ps->particleCount();
+    return n;
+}
+
+TEST(LevelEffects, AWinShowsConfettiPlaysItsStingAndTicksEveryStarItEarns) {
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        LevelWorld w;
+        GM::of(*w.engine).playMusic = soundOn;
+        levelManager& lm = w.load(1);
+        w.frames(30);  // one second: gold
+        lm.doWin();
+        lm.endLavel();
+        w.frames(10);
+        EXPECT_GT(confetti(w), 50u);
+        w.frames(50);  // the star display has popped all three
+        const auto sting = heard(*w.engine, "win");
+        ASSERT_EQ(sting.size(), 1u);
+        EXPECT_EQ(sting[0]["heard"], soundOn);
+        const auto ticks = heard(*w.engine, "tick");
+        EXPECT_EQ(ticks.size(), 3u);
+        for (const auto& t : ticks) EXPECT_EQ(t["heard"], soundOn);
+    }
+}
+
+TEST(LevelEffects, TheLossStingRingsOutAfterTheLossScreenSilencesTheListener) {
+    LevelWorld w;
+    w.load(1);
+    levelManager& lm = *findLevelManager(*w.engine);
+    w.frames(5);
+    lm.doLoose();
+    w.frames(1);
+    auto* mixer = w.engine->module<tw::Mixer>();
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_FALSE(mixer->audible()) << "the loss screen silences the level";
+    const auto sting = heard(*w.engine, "fail");
+    ASSERT_EQ(sting.size(), 1u);
+    EXPECT_EQ(sting[0]["heard"], true);
+    EXPECT_EQ(mixer->oneShotCount(), 1u) << "the sting plays on";
+    EXPECT_EQ(mixer->voiceCount(), 1u);
+    w.frames(60);  // 1.25 s later it has played out
+    EXPECT_EQ(mixer->oneShotCount(), 0u);
+    // A sound started while the listener is off is not heard at all.
+    EXPECT_TRUE(mixer->playClip("click"));
+    EXPECT_EQ(heard(*w.engine, "click").back()["heard"], false);
+    EXPECT_EQ(mixer->oneShotCount(), 0u);
+}
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((cmd + " 2>/dev/null").c_str(), "r"), pclose);
+    std::array<char, 4096> buf{};
+    while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
+    return out;
+}
+
+TEST(LevelEffects, ASolvedLevelIsHeardPadByPadUpToTheWinStingAndItsTicks) {
+    twtest::TempDir dir;
+    const std::string prefs = (dir.path() / "p.sqlite").string();
+    const std::string solution = std::string(TAPWORKS_SOURCE_DIR) + "/assets/solutions/level_02.txt";
+    const std::string out =
+        run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 2 --seconds 11 --prefs " + prefs + " --script " + solution);
+    std::vector<std::string> order;
+    bool won = false;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const auto end = out.find('\n', start);
+        const auto j = nlohmann::json::parse(out.substr(start, end - start), nullptr, false);
+        start = end == std::string::npos ? out.size() : end + 1;
+        if (j.is_discarded() || !j.is_object()) continue;
+        if (j.value("event", "") == "win") won = true;
+        if (j.value("event", "") == "sound" && j.value("heard", false)) order.push_back(j.value("clip", ""));
+    }
+    ASSERT_TRUE(won) << out.substr(0, 2000);
+    const auto count = [&](const std::string& c) { return std::count(order.begin(), order.end(), c); };
+    EXPECT_EQ(count("pad_fire"), 3) << "one throw per pad";
+    EXPECT_EQ(count("win"), 1);
+    EXPECT_EQ(count("tick"), 3) << "gold: three stars counted";
+    EXPECT_GE(count("tap"), 3);
+    const auto win = std::find(order.begin(), order.end(), "win");
+    EXPECT_EQ(std::count(win, order.end(), "tick"), 3) << "the stars are counted after the sting starts";
+}
+
+}  // namespace
