@@ -17,12 +17,16 @@ STRETCH = ((0,0),(1,1),(0,0),(0,0))
 def fit(margin=(20,20)):
     return {"type": "ScaleToFit", "margin": list(margin)}
 
+# The top bar grows on tall screens, where the width-bound layout would make it tiny.
+def tall():
+    return {"type": "ScaleToFit", "growOnTall": 0.25, "maxScale": 1.6}
+
 def title(key, size=56):
     return node("Title", rect((0.5,1),(0.5,1),(0,-36),(700,90),(0.5,1)), ltext(key, size, INK))
 
 def back(screen):
     return icon_button("BackButton", rect((0,1),(0,1),(30,-30),(84,84),(0,1)), "icon_back", GREY,
-                       [ui("showMainMenu", C + screen)])
+                       [ui("showMainMenu", C + screen)], extra=[tall()])
 
 def body(size, children, top=140, bottom=20):
     # The space below the top bar, and in it the screen's content, shrunk to fit.
@@ -34,6 +38,7 @@ def with_stars(screen_node, screen):
     counter["components"].append({"type": "easyMoneyView",
         "uiStarsToShop": C + screen + "/StarCounter/Count", "deltaText": C + screen + "/StarCounter/Delta",
         "positiveColor": list(GREEN), "negativeColor": [0.92,0.3,0.3,1], "startColor": list(INK)})
+    counter["components"].append(tall())
     screen_node["children"].append(counter)
     return screen_node
 
@@ -58,7 +63,7 @@ main = node("MainMenu", rect(*STRETCH), [], [
         ] , active=False),
     ]),
     icon_button("SettingsButton", rect((1,1),(1,1),(-30,-30),(96,96),(1,1)), "icon_settings", GREY,
-                [ui("showSettings", C + "MainMenu")]),
+                [ui("showSettings", C + "MainMenu")], extra=[tall()]),
 ])
 # The market button is drawn over its glow: the glow goes first among the siblings.
 content = main["children"][0]["children"]
@@ -76,7 +81,7 @@ choose = with_stars(node("ChooseLevel", rect(*STRETCH), [image((0.93,0.95,1,1), 
         {"type": "levelPagesBuilder", "pageTemplate": {"template": "level_page"},
          "buttonTemplate": {"template": "level_button"}, "dotTemplate": {"template": "page_dot"},
          "dotRow": C + "ChooseLevel/Dots"}]),
-    node("Dots", rect((0.5,0),(0.5,0),(0,55),(56,56)), [{"type": "pageIndicatorManager"}, fit((40,0))]),
+    node("Dots", rect((0.5,0),(0.5,0),(0,55),(56,56)), [{"type": "pageIndicatorManager"}, dict(tall(), margin=[40, 0])]),
     back("ChooseLevel"),
 ], active=False), "ChooseLevel")
 

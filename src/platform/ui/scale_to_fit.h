@@ -16,9 +16,13 @@ public:
     Vec2 margin{0.f};
     // Never larger than this (1: only ever shrinks).
     float maxScale = 1.f;
+    // On a screen taller than 16:9 (portrait phones), grow by this share of how much taller it
+    // is, up to maxScale: corner buttons laid out for a wide screen stay a thumb's size on a
+    // tall one. 0: size only by the parent.
+    float growOnTall = 0.f;
 
-    // The scale that fits a rectangle of `size` into `parentSize`.
-    float fitScale(Vec2 size, Vec2 parentSize) const;
+    // The scale that fits a rectangle of `size` into `parentSize` on a `screen` of pixels.
+    float fitScale(Vec2 size, Vec2 parentSize, Vec2 screen) const;
     // Sets the object's local scale for these sizes (unchanged values are not rewritten).
     void fit(Vec2 size, Vec2 parentSize);
 };
