@@ -2,6 +2,7 @@
 // interstitial both load) with the house network in `slow` mode against `nofill`, taking
 // turns. Goals: slow within 2 % of nofill in frames per second; no heap allocation on the
 // game loop in any frame where no ad opens or closes (a load's answer included).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +31,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 struct Figures {
+    std::vector<double> sessionSeconds;  // the median session is the figure: noise falls on the tails
     double seconds = 0.0;
     long frames = 0;
     long framesWithAllocations = 0;
@@ -81,7 +83,9 @@ void session(const char* mode, const std::vector<double>& taps, Figures& f) {
         f.framesWithAllocations += made > 0;
         if (answers != answeredBefore) f.answerAllocations += made;
     }
-    f.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.seconds += took;
+    f.sessionSeconds.push_back(took);
     f.frames += 600;
     f.answers += answers;
 }
@@ -96,12 +100,16 @@ int main() {
         std::fprintf(stderr, "bench_ads: %s\n", ex.what());
     }
     Figures nofill, slow;
-    for (int round = 0; round < 12; ++round) {
-        // Turns, so machine noise falls on both alike.
+    for (int round = 0; round < 15; ++round) {
+        // Turns, each going first every other round, so machine noise falls on both alike.
+        if (round % 2) session("slow", taps, slow);
         session("nofill", taps, nofill);
-        session("slow", taps, slow);
+        if (round % 2 == 0) session("slow", taps, slow);
     }
-    auto fps = [](const Figures& f) { return static_cast<double>(f.frames) / f.seconds; };
+    auto fps = [](Figures& f) {
+        std::sort(f.sessionSeconds.begin(), f.sessionSeconds.end());
+        return 600.0 / f.sessionSeconds[f.sessionSeconds.size() / 2];
+    };
     const double ratio = fps(slow) / fps(nofill);
     for (auto [name, f] : {std::pair{"nofill", &nofill}, {"slow", &slow}})
         std::printf("%-7s %9.0f frames/s; %ld allocations in %ld of %ld frames (the level's taps and win);"

@@ -45,7 +45,7 @@ public:
     // Called from the network's own thread; must be safe to call from any thread.
     using Deliver = std::function<void(LoadResult)>;
     virtual ~AdNetwork() = default;
-    // Starts fetching; the result reaches `deliver` exactly once.
+    // Starts fetching; the result reaches `deliver` exactly once. Tickets grow with each call.
     virtual void load(LoadJob job) = 0;
     // Blocks until the result of `ticket` has been handed to `deliver` (or `seconds` of
     // wall time passed); true when it has. Lets the loop keep results on exact frames.

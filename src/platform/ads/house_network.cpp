@@ -107,10 +107,7 @@ void HouseAdNetwork::load(LoadJob job) {
 
 bool HouseAdNetwork::waitDelivered(std::uint64_t ticket, double seconds) {
     std::unique_lock lock(mutex_);
-    const bool ok = delivered_.wait_for(lock, std::chrono::duration<double>(seconds),
-                                        [&] { return done_.count(ticket) != 0; });
-    done_.erase(ticket);
-    return ok;
+    return delivered_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return lastDelivered_ >= ticket; });
 }
 
 void HouseAdNetwork::run() {
@@ -127,7 +124,7 @@ void HouseAdNetwork::run() {
         deliver_(std::move(result));
         {
             std::lock_guard lock(mutex_);
-            done_.insert(job.ticket);
+            lastDelivered_ = job.ticket;
         }
         delivered_.notify_all();
     }

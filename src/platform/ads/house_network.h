@@ -7,7 +7,6 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -56,7 +55,9 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, delivered_;
     std::deque<LoadJob> jobs_;
-    std::set<std::uint64_t> done_;  // delivered tickets not yet waited for
+    // Jobs run in the order they came, and tickets only grow: everything up to this one has
+    // been handed to `deliver`.
+    std::uint64_t lastDelivered_ = 0;
     bool stopping_ = false;
     std::thread worker_;  // last: starts once everything above exists
 };
