@@ -87,8 +87,17 @@ TEST_F(AdsLevel, ALevelsInterstitialGoesWithItsSceneAndItsAnswerReachesNoOne) {
     levelManager* lm = findLevelManager(*e);
     for (int i = 0; i < 11; ++i) lm->restartLevel();
     EXPECT_EQ(count("ad_show", "interstitial"), 1u);
-    frames(30 * 5 + 1);
+    // The level waits under the card, as an app does under a phone's full-screen ad; the
+    // time scale the game set is left alone.
+    frames(1);
+    const float clock = lm->currentTime;
+    frames(30 * 4);
+    EXPECT_EQ(lm->currentTime, clock);
+    EXPECT_EQ(e->time().timeScale(), 1.f);
+    frames(30 + 1);
     EXPECT_TRUE(lm->canGoCheckPoint);
+    frames(2);
+    EXPECT_GT(lm->currentTime, clock) << "and goes on once it has closed";
     frames(20);
     EXPECT_EQ(count("ad_loaded", "interstitial"), 2u);
 }

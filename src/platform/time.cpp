@@ -7,7 +7,7 @@ int Time::beginFrame() {
     const double length = frameLength();
     unscaledDeltaTime_ = static_cast<float>(length);
     unscaledTime_ += length;
-    const double scaled = length * timeScale_;
+    const double scaled = held_ ? 0.0 : length * timeScale_;
     deltaTime_ = static_cast<float>(scaled);
     time_ += scaled;
     accumulator_ += scaled;

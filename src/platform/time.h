@@ -18,6 +18,11 @@ public:
     float timeScale() const { return timeScale_; }
     // Negative values are taken as 0.
     void setTimeScale(float s) { timeScale_ = s < 0.f ? 0.f : s; }
+    // The platform holds game time while something covers the game, as a phone pauses an app
+    // under a full-screen ad: from the next frame scaled time, routines and physics stand still
+    // as at time scale 0, while the time scale the game set stays as it is.
+    void setHeld(bool on) { held_ = on; }
+    bool held() const { return held_; }
     int targetFrameRate() const { return targetFrameRate_; }
     // Values of 0 or below mean the default of 30.
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -53,6 +58,7 @@ private:
     int targetFrameRate_ = 30;
     std::uint64_t frameCount_ = 0;
     bool inPhysics_ = false;
+    bool held_ = false;
 };
 
 }  // namespace tw

@@ -192,6 +192,8 @@ void MobileAds::show(AdObject& ad) {
     const double seconds =
         ad.kind() == AdKind::RewardedVideo ? settings_.rewardedVideoSeconds : settings_.interstitialSeconds;
     showing_.emplace(Showing{share(ad), AdCard(ad.kind(), ad.creative_, seconds)});
+    // The game waits under the card: a ball does not roll into a pit while a video plays.
+    engine_.time().setHeld(true);
     engine_.log().info(std::string("ads: showing ") + kind + " ad (" + ad.creative_.id + ")");
     engine_.events().emit("ad_show", {{"kind", kind}});
     std::weak_ptr<AdObject> weak = share(ad);
@@ -210,6 +212,7 @@ void MobileAds::closeCard() {
 void MobileAds::finish(bool watched) {
     Showing s = std::move(*showing_);
     showing_.reset();
+    engine_.time().setHeld(false);
     auto ad = s.ad.lock();
     if (!ad || !ad->sdk_) return;
     ad->state_ = AdObject::State::Empty;
@@ -232,7 +235,10 @@ void MobileAds::forget(AdObject& ad) {
     if (showing_) {
         auto a = showing_->ad.lock();
         // Released while on screen: the card goes with it, silently.
-        if (!a || a.get() == &ad) showing_.reset();
+        if (!a || a.get() == &ad) {
+            showing_.reset();
+            engine_.time().setHeld(false);
+        }
     }
 }
 
