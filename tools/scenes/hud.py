@@ -130,10 +130,12 @@ P = LM + "/HUD/"
 camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": [20, 0, 0],
   "components": [
     # A sky from deep blue down to a pale haze, the far ground under it, and distance haze.
-    {"type": "Camera", "fieldOfView": 55, "followTarget": "ball_base", "followKeepStartOffset": True, "followSmoothing": 4,
+    {"type": "Camera", "fieldOfView": 55, "followTarget": "ball_base", "followKeepStartOffset": True, "followSmoothing": 0.55,
      "backgroundColor": [0.36, 0.62, 0.93, 1], "horizonColor": [0.86, 0.92, 0.97, 1], "groundColor": [0.62, 0.74, 0.70, 1],
      "fogDensity": 0.012},
     {"type": "AudioListener"},
+    # The camera looks part of the way ahead, to the next piece of the course.
+    {"type": "cameraGuide"},
     {"type": "levelManager",
      "recordSriptRef": P + "Win/Panel/Record", "finishKonfeti": P + "Win/Konfeti",
      "pbINplayRef": P + "Play/Progress",

@@ -17,7 +17,12 @@ for n in range(1, 11):
             {"type": "ballScript"}, {"type": "ball_rotation"}],
         # The ball's shadow: its own mesh flattened onto the ground by the planar-shadow material.
         "children": [{"name": "Shadow", "components": visual("sphere", "planar_shadow") + [
-            {"type": "PlanarShadow2", "planeHeight": 0.01}]}]}})
+            {"type": "PlanarShadow2", "planeHeight": 0.01}]},
+            # A short trail of soft dots behind a fast ball.
+            {"name": "Trail", "components": [{"type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1,
+                "emissionRate": 0, "startLifetime": 0.35, "startSpeed": 0.1, "coneAngle": 180, "startSize": 0.42, "endSize": 0.05,
+                "startColor": [1, 1, 1, 0.55], "endColor": [1, 0.95, 0.8, 0], "maxParticles": 60},
+                {"type": "speedTrail"}]}]}})
 
 # A static block: floors, walls, ramps. Scale it in the scene; its tiles keep their size.
 dump(A + "/templates/block.json", {"object": {"name": "block",

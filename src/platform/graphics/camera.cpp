@@ -57,14 +57,14 @@ void Camera::follow(float dt) {
         }
     }
     const Vec3 cur = transform().position();
-    const Vec3 want = t->transform().position() + followOffset;
+    const Vec3 want = t->transform().position() + followFocus + followOffset;
     const float k = followSmoothing > 0.f ? 1.f - std::exp(-dt / followSmoothing) : 1.f;
     Vec3 next = cur;
     for (int i = 0; i < 3; ++i)
         if (followAxes[i] != 0.f) next[i] = cur[i] + (want[i] - cur[i]) * k;
     transform().setPosition(next);
     if (followLookAt) {
-        const Vec3 d = t->transform().position() - next;
+        const Vec3 d = t->transform().position() + followFocus - next;
         if (glm::length(d) > 1e-4f) transform().setRotation(glm::quatLookAtLH(glm::normalize(d), Vec3(0, 1, 0)));
     }
 }

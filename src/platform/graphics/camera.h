@@ -37,6 +37,9 @@ public:
     float followSmoothing = 0.f;
     // Turns to look at the target as well.
     bool followLookAt = false;
+    // Set by code (not scene data): a world offset added to the followed point, to show
+    // what lies ahead of the target.
+    Vec3 followFocus{0.f};
 
     // The object named "Main Camera"'s camera, else the first active one.
     static Camera* main(Engine& engine);
