@@ -120,7 +120,7 @@ TEST_F(Awards, ExtraRewardOnlyOnTheWinScreenAndOnlyOnce) {
 TEST(StarTotals, RangesAndPrices) {
     Log log;
     PreferencesStore p(log);
-    EXPECT_EQ(earnedStars(p, 300), 0);
+    EXPECT_EQ(earnedStars(p, 300, log), 0);
     p.setString(keys::objectById(1), "buy");
     EXPECT_EQ(boughtSkins(p, 100), 1);  // total 1, available 0 with the starting skin
     p.setInt(keys::awardForLevel(0), 20);  // promo slot counts
@@ -130,9 +130,9 @@ TEST(StarTotals, RangesAndPrices) {
     p.setString(keys::objectById(7), "buy");
     p.setString(keys::objectById(101), "buy");  // beyond priceObjCount
     p.setString(keys::objectById(8), "lock");
-    EXPECT_EQ(earnedStars(p, 300), 26);
-    EXPECT_EQ(earnedStars(p, 5), 20);
-    EXPECT_EQ(earnedStars(p, 0), 0);
+    EXPECT_EQ(earnedStars(p, 300, log), 26);
+    EXPECT_EQ(earnedStars(p, 5, log), 20);
+    EXPECT_EQ(earnedStars(p, 0, log), 0);
     EXPECT_EQ(boughtSkins(p, 100), 2);
     EXPECT_EQ(boughtSkins(p, 0), 0);
 }

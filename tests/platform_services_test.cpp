@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "platform/localization.h"
 #include "platform/log.h"
@@ -54,22 +55,37 @@ TEST(Localization, BadTablesAreRefusedNamingTheFileAndKeepWhatWasRead) {
     EXPECT_EQ(loc.text("a"), "A");
 }
 
-TEST(Localization, SystemLanguageFromLocaleVariables) {
+TEST(Localization, DeviceLanguageFollowsTheUsualPrecedence) {
+    const std::vector<std::string> game = {"English", "German", "Russian"};
     struct Case {
-        const char* lcAll;
-        const char* lang;
+        std::map<std::string, std::string> env;
+        std::vector<std::string> platform;
         const char* expected;
-    } cases[] = {{"", "de_DE.UTF-8", "German"}, {"ru_RU.UTF-8", "C.UTF-8", "Russian"},
-                 {"", "C.UTF-8", "English"},     {"", "", "English"},
-                 {"fr_FR", "", "French"}};
+    } cases[] = {
+        {{{"LANGUAGE", "de_DE:ru"}, {"LC_ALL", "ru_RU.UTF-8"}}, {}, "German"},     // LANGUAGE first
+        {{{"LANGUAGE", "fr:ru"}, {"LANG", "de_DE.UTF-8"}}, {}, "Russian"},         // its first supported entry
+        {{{"LANGUAGE", "fr:it"}, {"LANG", "de_DE.UTF-8"}}, {}, "German"},          // none supported: go on
+        {{{"LC_ALL", "ru_RU.UTF-8"}, {"LC_MESSAGES", "de_DE"}, {"LANG", "de"}}, {}, "Russian"},
+        {{{"LC_MESSAGES", "de_DE.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, {}, "German"},  // before LANG
+        {{{"LANG", "ru_RU.UTF-8"}}, {"de-DE"}, "Russian"},                          // before the platform
+        {{{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, {"ru"}, "English"},            // C is English
+        {{{"LANG", "POSIX"}}, {"ru"}, "English"},
+        {{{"LANG", "C.UTF-8"}}, {}, "English"},
+        {{{"LANG", "fr_FR.UTF-8"}}, {"de"}, ""},                                    // French: not ours
+        {{{"LANGUAGE", ""}, {"LC_ALL", ""}}, {"fr-FR", "de-AT"}, "German"},          // platform's first supported
+        {{}, {}, ""},
+    };
     for (const auto& c : cases) {
-        setenv("LC_ALL", c.lcAll, 1);
-        setenv("LANG", c.lang, 1);
-        unsetenv("LANGUAGE");
-        unsetenv("LC_MESSAGES");
-        EXPECT_EQ(Localization::systemLanguage(), c.expected) << c.lcAll << " / " << c.lang;
+        Localization::LocaleSources from;
+        from.env = [&](const char* name) -> const char* {
+            auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        from.platform = [&] { return c.platform; };
+        std::string described;
+        for (const auto& [k, v] : c.env) described += k + "=" + v + " ";
+        EXPECT_EQ(Localization::preferredLanguage(game, from), c.expected) << described;
     }
-    unsetenv("LC_ALL");
 }
 
 TEST(Text, UpperCasingIsSafeOnAnyInput) {

@@ -203,15 +203,25 @@ TEST_F(Combiner, PartsAreStoredInWorldSpaceAndDrawnThroughTheGroupTransformAgain
     EXPECT_GT(glm::distance(drawn, childWorld), 5.f);
 }
 
-TEST_F(Combiner, WithoutAMeshOfItsOwnTheGroupStillHidesItsParts) {
+TEST_F(Combiner, AGroupWithoutAMeshOfItsOwnDrawsThePartsWithTheFirstPartsMaterial) {
     SceneObject& group = e->world().createObject("group", 0);
-    SceneObject& part = cube({1, 1, 1});
-    part.setParent(&group, false);
+    const auto first = std::make_shared<Material>("first part", "lit");
+    SceneObject* pieces[2] = {&cube({1, 1, 1}, first), &cube({1, 1, 1})};
+    for (int i = 0; i < 2; ++i) {
+        pieces[i]->setParent(&group, false);
+        pieces[i]->transform().setLocalPosition(Vec3(3.f * static_cast<float>(i), 0, 0));
+    }
     group.addComponent<meshCombinator3000>();
     e.frames(1);
-    EXPECT_FALSE(part.activeSelf());
+    for (SceneObject* p : pieces) EXPECT_FALSE(p->activeSelf());
     EXPECT_TRUE(group.activeSelf());
-    EXPECT_TRUE(g().renderers().empty());
+    // The group itself draws both parts now, instead of nothing at all.
+    ASSERT_EQ(g().renderers().size(), 1u);
+    const Renderer* drawn = g().renderers()[0];
+    EXPECT_EQ(&drawn->object(), &group);
+    ASSERT_NE(drawn->drawnMesh(), nullptr);
+    EXPECT_EQ(drawn->drawnMesh()->vertexCount(), 2u * 24u);
+    EXPECT_EQ(drawn->sharedMaterial(), first);
 }
 
 // ---- PlanarShadow2 ----

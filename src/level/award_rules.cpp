@@ -21,7 +21,8 @@ float timeQuality(int time, int gold, int bronze) {
 }
 
 RecordStep recordAfterWin(int stored, int time) {
-    if (stored == -1 || time < stored) return {true, time};
+    // A stored time below one tenth can never be beaten (and would show as 0:0:-5): no record.
+    if (stored < 1 || time < stored) return {true, time};
     return {false, stored};
 }
 

@@ -15,7 +15,8 @@ struct RecordStep {
     bool isNew = false;
     int best = -1;  // the best time after the win
 };
-// `stored` is the record read from the store, -1 when there is none.
+// `stored` is the record read from the store, -1 when there is none; below one tenth counts
+// as none.
 RecordStep recordAfterWin(int stored, int time);
 
 // Which star display a stored award shows: 1, 2 or 3 stars, else the empty one (0).

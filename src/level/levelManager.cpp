@@ -11,9 +11,9 @@
 #include "platform/anim/particle_system.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
-#include "progress/App_Init.h"
 #include "progress/GM.h"
 #include "progress/keys.h"
+#include "progress/unlocks.h"
 
 void levelManager::describe(tw::TypeBuilder<levelManager>& t) {
     t.field("recordSriptRef", &levelManager::recordSriptRef)
@@ -116,7 +116,7 @@ void levelManager::awake() {
     if (tw::Text* label = labelOf(checkPointButton)) label->setText("Go Checkpoint(AD)");
     setActive(checkPointButton, false);
     isWin = isLoose = false;
-    currentTime = checkTime = 0.f;
+    currentTime = checkTime = 0.0;
     e.time().setTimeScale(1.f);
     if (rewardVideoLink* video = rewardVideoLink::Instance(e)) video->setRefs();
     if (progressBarInplay* bar = pbINplayRef.get())
@@ -130,10 +130,12 @@ void levelManager::start() { levelNumber = engine().scenes().activeSceneIndex();
 void levelManager::update() {
     if (!isPlay) return;
     currentTime += engine().time().deltaTime();
-    iMinutes = static_cast<int>(currentTime / 60.f);
-    const float rest = std::fmod(currentTime, 60.f);
-    iSeconds = static_cast<int>(rest);
-    iMSeconds = static_cast<int>((rest - static_cast<float>(iSeconds)) * 10.f);
+    // Split in whole tenths, rounded to the microsecond first: summed frame lengths must not
+    // read a tenth low (a float sum of 1/30 gives 754 for 75.5 s).
+    const auto tenths = static_cast<long long>(std::floor(currentTime * 10.0 + 1e-5));
+    iMinutes = static_cast<int>(tenths / 600);
+    iSeconds = static_cast<int>(tenths % 600 / 10);
+    iMSeconds = static_cast<int>(tenths % 10);
     if (progressBarInplay* bar = pbINplayRef.get()) bar->setValueToPB(levelTimeTenths());
 }
 
@@ -201,7 +203,7 @@ void levelManager::restartWithoutReload() {
     resumeGame();
     setActive(checkPointButton, false);
     setActive(overLayRestartBtn, true);
-    currentTime = 0.f;
+    currentTime = 0.0;
 }
 
 void levelManager::addClient(tw::SceneObject* newClient) {
@@ -245,11 +247,7 @@ void levelManager::skipLevel() {
     tw::Engine& e = engine();
     auto& prefs = e.prefs();
     const int n = e.scenes().activeSceneIndex() + 1;
-    prefs.setInt(keys::lvlNumber(n), 1);
-    if (prefs.getInt(App_Init::availableLevelKey, 1) < n) {
-        prefs.setInt(App_Init::availableLevelKey, n);
-        prefs.save();
-    }
+    if (unlockLevel(prefs, n, e.scenes().sceneCountInBuildSettings() - 1)) prefs.save();
     prefs.save();
     e.events().emit("skip", {{"level", n - 1}});
     sceneExit(n);
@@ -289,8 +287,7 @@ void levelManager::doWin() {
     isWin = true;
     auto& prefs = engine().prefs();
     const int n = engine().scenes().activeSceneIndex() + 1;
-    prefs.setInt(keys::lvlNumber(n), 1);
-    if (prefs.getInt(App_Init::availableLevelKey, 1) < n) prefs.setInt(App_Init::availableLevelKey, n);
+    unlockLevel(prefs, n, engine().scenes().sceneCountInBuildSettings() - 1);
     prefs.save();
 }
 
@@ -340,6 +337,8 @@ void levelManager::endLavel() {
     engine().events().emit("win", {{"level", levelNumber}, {"time", t}, {"award", award}, {"quality", quality}});
     if (auto* ad = getComponent<interstitialLink>()) ad->endGame();
     if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(true);
+    // The award is written without a save; a win that sets no record would otherwise lose it.
+    engine().prefs().save();
 }
 
 void levelManager::doLoose() {

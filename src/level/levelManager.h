@@ -44,8 +44,8 @@ public:
     bool isPlay = true;
     bool canShowCheckPoint = false;
     bool canGoCheckPoint = false;
-    float currentTime = 0.f;
-    float checkTime = 0.f;
+    double currentTime = 0.0;  // seconds; double, so a long level still reads exact tenths
+    double checkTime = 0.0;
     std::string sMinutes = "0", sSeconds = "0", sMSeconds = "0";
     int iMinutes = 0, iSeconds = 0, iMSeconds = 0;
     tw::Handle<tw::SceneObject> starsTemplate_0, starsTemplate_1, starsTemplate_2, starsTemplate_3;

@@ -25,14 +25,16 @@ void easyMoneyView::awake() {
 }
 
 void easyMoneyView::calculateTotalStars(bool checkPrevious) {
-    totalStars = earnedStars(engine().prefs(), levelCount) + objectCost;
+    totalStars = std::max<std::int64_t>(0, earnedStars(engine().prefs(), levelCount, engine().log()) + objectCost);
     awailabelStars = totalStars;
     calculateAvailableStars();
     show(checkPrevious);
 }
 
 void easyMoneyView::calculateAvailableStars() {
-    awailabelStars -= objectCost * boughtSkins(engine().prefs(), priceObjCount);
+    awailabelStars -= std::int64_t{objectCost} * boughtSkins(engine().prefs(), priceObjCount);
+    // More skins stored as bought than stars earned (a hand-edited store) shows none, not a debt.
+    if (awailabelStars < 0) awailabelStars = 0;
 }
 
 void easyMoneyView::setToUIAwailabelStars() {

@@ -1,6 +1,7 @@
 #pragma once
 // The star counter: shows the stars available to spend and, on a change, a short-lived
 // "+3" / "-1" label while the counter pops and eases back.
+#include <cstdint>
 #include <string>
 
 #include "platform/registry.h"
@@ -10,8 +11,8 @@ class easyMoneyView : public tw::Component {
 public:
     tw::Handle<tw::Text> uiStarsToShop;
     tw::Handle<tw::Text> deltaText;
-    int totalStars = 0;
-    int awailabelStars = 0;
+    std::int64_t totalStars = 0;  // 64-bit: the sum of a store can pass a 32-bit int
+    std::int64_t awailabelStars = 0;
     int levelCount = 300;
     int priceObjCount = 100;
     int objectCost = 1;
@@ -21,7 +22,7 @@ public:
     tw::Color startColor{1.f, 1.f, 1.f, 1.f};
     bool lerpToStartColor = false;
     float lerpTime = 0.f;
-    int oldStarsAvalabelCount = 0;
+    std::int64_t oldStarsAvalabelCount = 0;
 
     void awake() override;
     void update() override;

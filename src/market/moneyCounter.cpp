@@ -1,5 +1,7 @@
 #include "market/moneyCounter.h"
 
+#include <algorithm>
+
 #include "market/easyMoneyView.h"
 #include "market/star_totals.h"
 #include "platform/engine.h"
@@ -19,13 +21,15 @@ void moneyCounter::start() {
 }
 
 void moneyCounter::calculateTotalStars() {
-    totalStars = earnedStars(engine().prefs(), levelCount) + objectCost;
+    totalStars = std::max<std::int64_t>(0, earnedStars(engine().prefs(), levelCount, engine().log()) + objectCost);
     awailabelStars = totalStars;
     calculateAvailableStars();
 }
 
 void moneyCounter::calculateAvailableStars() {
-    awailabelStars -= objectCost * boughtSkins(engine().prefs(), priceObjCount);
+    awailabelStars -= std::int64_t{objectCost} * boughtSkins(engine().prefs(), priceObjCount);
+    // More skins stored as bought than stars earned (a hand-edited store) shows none, not a debt.
+    if (awailabelStars < 0) awailabelStars = 0;
 }
 
 void moneyCounter::setToUIAwailabelStars() {

@@ -1,5 +1,7 @@
 #pragma once
 // The market's purchase counter: its own count of stars to spend, shown through a view.
+#include <cstdint>
+
 #include "platform/registry.h"
 
 class easyMoneyView;
@@ -10,8 +12,8 @@ public:
     int priceObjCount = 100;
     int objectCost = 1;
     tw::Handle<easyMoneyView> uiStarsToShop;
-    int totalStars = 0;
-    int awailabelStars = 0;
+    std::int64_t totalStars = 0;  // 64-bit: the sum of a store can pass a 32-bit int
+    std::int64_t awailabelStars = 0;
     // The market's selection frame; its purchase logic comes with the skin catalogue.
     tw::Handle<tw::SceneObject> objectSelecterRef;
 

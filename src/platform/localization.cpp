@@ -97,6 +97,7 @@ std::string Localization::languageOfLocale(const std::string& locale) {
         if (c == '_' || c == '-' || c == '.' || c == '@') break;
         code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
+    if (code == "c" || code == "posix") return "English";
     static const std::pair<const char*, const char*> names[] = {
         {"en", "English"}, {"de", "German"},     {"ru", "Russian"},  {"fr", "French"},
         {"es", "Spanish"}, {"it", "Italian"},    {"pt", "Portuguese"}, {"uk", "Ukrainian"},
@@ -106,21 +107,39 @@ std::string Localization::languageOfLocale(const std::string& locale) {
     return "";
 }
 
-std::string Localization::systemLanguage() {
-    // SDL reads only LANG/LANGUAGE and gives nothing for C.UTF-8; fall back to the POSIX chain.
+namespace {
+std::vector<std::string> sdlLocales() {
+    std::vector<std::string> out;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string found;
-        for (SDL_Locale* l = locales; l->language && found.empty(); ++l) found = languageOfLocale(l->language);
+        for (SDL_Locale* l = locales; l->language; ++l) out.emplace_back(l->language);
         SDL_free(locales);
-        if (!found.empty()) return found;
     }
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (!v || !*v) continue;
-        const std::string name = languageOfLocale(v);
-        if (!name.empty()) return name;
+    return out;
+}
+}  // namespace
+
+std::string Localization::preferredLanguage(const std::vector<std::string>& supported, const LocaleSources& from) {
+    auto env = [&](const char* name) -> std::string {
+        const char* v = from.env ? from.env(name) : std::getenv(name);
+        return v ? v : "";
+    };
+    auto ifSupported = [&](const std::string& locale) -> std::string {
+        const std::string name = languageOfLocale(locale);
+        return std::find(supported.begin(), supported.end(), name) != supported.end() ? name : "";
+    };
+    // LANGUAGE is a list of preferences, "de:ru"; the first one the game has wins.
+    const std::string list = env("LANGUAGE");
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (std::string found = ifSupported(list.substr(start, end - start)); !found.empty()) return found;
+        start = end + 1;
     }
-    return "English";
+    // The first locale variable that is set decides, as it does for every other program.
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const std::string v = env(var); !v.empty()) return ifSupported(v);
+    for (const std::string& l : from.platform ? from.platform() : sdlLocales())
+        if (std::string found = ifSupported(l); !found.empty()) return found;
+    return "";
 }
 
 }  // namespace tw

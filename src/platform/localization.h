@@ -30,10 +30,17 @@ public:
     int subscribe(Listener l);
     void unsubscribe(int id);
 
-    // The device's language as a plain English name ("German", "Russian", "French", ...),
-    // "English" when nothing tells.
-    static std::string systemLanguage();
-    // Maps a locale code such as "de_DE.UTF-8" or "ru" to a language name ("" if unknown).
+    // Where the device tells its language: the environment and the platform's preferred
+    // locales (replaceable, so the choice is tested without touching the process).
+    struct LocaleSources {
+        std::function<const char*(const char*)> env;         // getenv when empty
+        std::function<std::vector<std::string>()> platform;  // SDL's preferred locales when empty
+    };
+    // The device's language among `supported`, in the usual order: the first supported entry
+    // of LANGUAGE, else the first set one of LC_ALL, LC_MESSAGES and LANG ("C" and "POSIX"
+    // mean English), else the first supported platform locale. "" when none names one.
+    static std::string preferredLanguage(const std::vector<std::string>& supported, const LocaleSources& from = {});
+    // Maps a locale code such as "de_DE.UTF-8", "ru" or "C" to a language name ("" if unknown).
     static std::string languageOfLocale(const std::string& locale);
 
 private:

@@ -41,6 +41,10 @@ void Log::write(LogLevel level, std::string_view line) {
     for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(level, line);
 }
 
+void Log::warningOnce(const std::string& id, std::string_view line) {
+    if (said_.insert(id).second) warning(line);
+}
+
 int Log::addListener(Listener l) {
     listeners_.emplace_back(nextListener_, std::move(l));
     return nextListener_++;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tw {
@@ -24,6 +25,8 @@ public:
     void warning(std::string_view line) { write(LogLevel::Warning, line); }
     void error(std::string_view line) { write(LogLevel::Error, line); }
     void write(LogLevel level, std::string_view line);
+    // A warning said once per run for each `id` (a damaged value read again on every recount).
+    void warningOnce(const std::string& id, std::string_view line);
 
     // Lines below this level are dropped from stderr (the file keeps everything).
     void setStderrLevel(LogLevel level) { stderrLevel_ = level; }
@@ -41,6 +44,7 @@ private:
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;
     int counts_[4] = {0, 0, 0, 0};
+    std::unordered_set<std::string> said_;
 };
 
 const char* levelName(LogLevel level);

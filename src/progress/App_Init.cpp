@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "progress/menuScreens.h"
 #include "progress/keys.h"
+#include "progress/unlocks.h"
 
 void App_Init::describe(tw::TypeBuilder<App_Init>& t) {
     t.field("mainMenuCanvas", &App_Init::mainMenuCanvas)
@@ -19,7 +20,8 @@ void App_Init::awake() {
         prefs.setInt(keys::lvlNumber(1), 1);
     } else {
         prefs.setInt(playCountKey, 1);
-        prefs.setInt(availableLevelKey, 1);
+        // A store that lost only this marker still holds real progress: fill in, never lower.
+        if (prefs.getInt(availableLevelKey, 0) < 1) prefs.setInt(availableLevelKey, 1);
         prefs.setInt(keys::lvlNumber(1), 1);
         prefs.setString(keys::objectById(1), "buy");
         if (auto* ui = getComponent<menuScreens>()) ui->showMarket(mainMenuCanvas.get());
@@ -31,13 +33,10 @@ void App_Init::awake() {
 void App_Init::playAvailabelLevel() {
     tw::Engine& e = engine();
     auto& prefs = e.prefs();
-    int a = prefs.getInt(availableLevelKey, 1);
-    if (a < 1) {
+    if (prefs.getInt(availableLevelKey, 1) < 1) {
         prefs.setInt(availableLevelKey, 1);
         prefs.save();
-        a = 1;
     }
-    const int scenes = e.scenes().sceneCountInBuildSettings();
-    if (a >= scenes) a = scenes - 1;
-    e.scenes().loadScene(a);
+    const int levels = e.scenes().sceneCountInBuildSettings() - 1;
+    e.scenes().loadScene(levels >= 1 ? readAvailableLevel(prefs, levels) : 0);
 }

@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "progress/menuScreens.h"
 #include "progress/keys.h"
+#include "progress/language.h"
 
 void Example::describe(tw::TypeBuilder<Example>& t) {
     t.field("app_init_obj", &Example::app_init_obj)
@@ -17,8 +18,8 @@ void Example::start() {
     auto& loc = e.localization();
     if (prefs.getString(keys::firsStart, "yes") == "yes") {
         loc.readTables("Localization");
-        const std::string system = tw::Localization::systemLanguage();
-        loc.setLanguage(system == "Russian" ? "Russian" : system == "German" ? "German" : "English");
+        const std::string device = tw::Localization::preferredLanguage(loc.languages());
+        loc.setLanguage(device.empty() ? "English" : device);
         prefs.setString(keys::firsStart, "no");
         prefs.save();
         prefs.setString(keys::mylastLenguage, loc.language());
@@ -39,7 +40,7 @@ void Example::start() {
 void Example::SetLocalization(std::string localization) {
     tw::Engine& e = engine();
     e.log().info(localization);
-    e.localization().setLanguage(localization);
+    e.localization().setLanguage(shownLanguage(e, localization));
     e.prefs().setString(keys::mylastLenguage, e.localization().language());
     e.prefs().save();
 }

@@ -115,7 +115,7 @@ loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "OneShotSound", "
     node("Sad", rect((0.5,1),(0.5,1),(0,-150),(110,110),(0.5,1)), [image(GREY, "icon_ball_sad")]),
     caption_button("RestartButton", rect((0.5,0),(0.5,0),(0,130),(400,90),(0.5,0)), "try_again", ORANGE, [lm("restartLevel")], active=False),
     caption_button("RestartForCheckpoint", rect((0.5,0),(0.5,0),(-160,40),(280,70),(0.5,0)), "restart", GREY, [lm("restartLevel")], active=False),
-    caption_button("CheckPointButton", rect((0.5,0),(0.5,0),(0,240),(400,90),(0.5,0)), "try_again", BLUE, [], active=False),
+    caption_button("CheckPointButton", rect((0.5,0),(0.5,0),(0,240),(400,90),(0.5,0)), "go_checkpoint", BLUE, [], active=False),
     icon_button("MenuButton", rect((1,0),(1,0),(-30,40),(70,70),(1,0)), "icon_home", GREY, [lm("goToMainMenu")]),
 ], (620, 520))], active=False)
 
