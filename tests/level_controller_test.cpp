@@ -212,7 +212,7 @@ TEST_F(Level, LeavingDestroysEverythingButTheVideoObjectAndTheLastLevelGoesToThe
     EXPECT_EQ(w.engine->scenes().activeSceneIndex(), 0);
     EXPECT_NE(w.engine->world().find("menu marker"), nullptr);
     EXPECT_EQ(w.engine->world().activeObjects().size(), 2u);
-    EXPECT_EQ(w.prefs().getInt(keys::availableLevel, 0), 9);  // the menu's play button clamps it
+    EXPECT_EQ(w.prefs().getInt(keys::availableLevel, 0), 8);  // the last level: there is no level 9
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(StarTotalsRanges, LevelSlotsRunFromZeroToOneBelowTheCount) {
     struct Case {
         int levelCount, stars;
     } cases[] = {{0, 0}, {1, 1}, {5, 1}, {6, 6}, {300, 6}};
-    for (const auto& c : cases) EXPECT_EQ(earnedStars(p, c.levelCount), c.stars) << "levelCount " << c.levelCount;
+    for (const auto& c : cases) EXPECT_EQ(earnedStars(p, c.levelCount, log), c.stars) << "levelCount " << c.levelCount;
 }
 
 }  // namespace
