@@ -30,6 +30,8 @@ void finishScript::onCollisionEnter(const tw::Collision& collision) {
 }
 
 tw::Routine finishScript::endLevel(float time) {
+    const int run = currentRun(lvlMngrReference);
     co_await tw::waitSeconds(time);
+    if (!isCurrentRun(lvlMngrReference, run)) co_return;
     if (levelManager* lm = lvlMngrReference.get()) lm->endLavel();
 }

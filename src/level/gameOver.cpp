@@ -25,9 +25,12 @@ void gameOver::onCollisionEnter(const tw::Collision& collision) {
 tw::Routine gameOver::doGameOver(float time) {
     levelManager* lm = lvlMngRef.get();
     if (!lm || lm->isWin) co_return;
+    const int run = currentRun(lvlMngRef);
     if (addYoba)
         if (yoba_boom_increaser* boom = yobaRefMaker.get()) boom->addYoba();
     co_await tw::waitSeconds(time);
+    // Restarted during the boom second: the loss belonged to the old run.
+    if (!isCurrentRun(lvlMngRef, run)) co_return;
     tw::vibrate(engine(), 70);
     if (levelManager* still = lvlMngRef.get()) still->doLoose();
 }

@@ -103,6 +103,16 @@ levelManager* registerLevelClient(tw::Component& client, tw::Handle<levelManager
     return nullptr;
 }
 
+int currentRun(const tw::Handle<levelManager>& ref) {
+    const levelManager* lm = ref.get();
+    return lm ? lm->runGeneration() : 0;
+}
+
+bool isCurrentRun(const tw::Handle<levelManager>& ref, int run) {
+    const levelManager* lm = ref.get();
+    return !lm || lm->runGeneration() == run;
+}
+
 // ---- creation and clock ----
 
 void levelManager::awake() {
@@ -197,6 +207,8 @@ void levelManager::restartLevel() {
 }
 
 void levelManager::restartWithoutReload() {
+    // Before the broadcast, so what the clients start now belongs to the new run.
+    beginNewRun();
     broadcast(&levelInterface::retryHandle);
     isPlay = true;
     isWin = isLoose = false;

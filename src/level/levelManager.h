@@ -119,11 +119,17 @@ public:
     int levelTimeTenths() const { return iMinutes * 600 + iSeconds * 10 + iMSeconds; }
     // Calls `op` on the first levelInterface of every registered client, in order.
     void broadcast(void (levelInterface::*op)());
+    // Which run of this level load is being played: a restart or a return to the checkpoint
+    // begins a new one, before its broadcast. A delayed routine notes the run it was started
+    // in and acts only while that run lasts (see isCurrentRun).
+    int runGeneration() const { return runGeneration_; }
+    void beginNewRun() { ++runGeneration_; }
 
     static void describe(tw::TypeBuilder<levelManager>& t);
 
 private:
     void restartWithoutReload();
+    int runGeneration_ = 0;
     float checkAwards();
     int getCurrentAward() const;
     void sceneExit(int buildIndex);

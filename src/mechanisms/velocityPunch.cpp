@@ -81,7 +81,10 @@ void velocityPunch::punch(tw::Collider* other) {
 }
 
 tw::Routine velocityPunch::resetPunch(float time) {
+    const int run = currentRun(levelManagerRef);
     co_await tw::waitSeconds(time);
+    // A recovery left over from before a restart would re-arm the pad in the new run.
+    if (!isCurrentRun(levelManagerRef, run)) co_return;
     retryHandle();
 }
 

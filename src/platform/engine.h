@@ -41,6 +41,9 @@ struct EngineConfig {
     Vec2 screenSize{1280.f, 720.f};
     bool headless = true;
     std::string adsMode;          // --ads: "fill", "nofill", "fail", "slow"; empty: the settings
+    // The build list, relative to the asset folder: the shipped game's, or another (the
+    // demo levels the tests play).
+    std::string buildList = "build.json";
 };
 
 class Engine {

@@ -12,6 +12,7 @@ namespace tw {
 EngineConfig engineConfig(const RunOptions& o, bool headless) {
     EngineConfig c;
     c.assetDirectory = o.assetDir;
+    if (!o.buildList.empty()) c.buildList = o.buildList;
     c.prefsPath = resolvePrefsPath(o.prefsPath);
     c.seed = o.seed;
     c.screenSize = Vec2(static_cast<float>(o.width), static_cast<float>(o.height));

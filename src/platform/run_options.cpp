@@ -9,7 +9,7 @@ namespace tw {
 
 const char* runUsage() {
     return "usage: tapworks [--headless] [--scene N] [--seconds S] [--seed N] [--prefs PATH]\n"
-           "                [--script FILE] [--events] [--log PATH] [--assets DIR]\n"
+           "                [--script FILE] [--events] [--log PATH] [--assets DIR] [--build-list FILE]\n"
            "                [--record FILE] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
            "                [--ads fill|nofill|fail|slow]\n"
            "       tapworks prefs dump [--prefs PATH]\n";
@@ -72,6 +72,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         else if (a == "--screenshot") { if (!value(o.screenshotPath)) return false; }
         else if (a == "--log") { if (!value(o.logPath)) return false; }
         else if (a == "--assets") { if (!value(o.assetDir)) return false; }
+        else if (a == "--build-list") { if (!value(o.buildList)) return false; }
         else if (a == "--ads") {
             if (!value(o.ads)) return false;
             if (o.ads != "fill" && o.ads != "nofill" && o.ads != "fail" && o.ads != "slow") {

@@ -22,6 +22,7 @@ struct RunOptions {
     std::string logPath;
     std::string assetDir;
     std::string ads;         // --ads fill|nofill|fail|slow; empty: assets/settings.json
+    std::string buildList;  // empty: build.json
     bool events = false;
     bool fullscreen = false;
     int width = 1280, height = 720;

@@ -10,7 +10,8 @@
 
 namespace tw {
 
-void SceneManager::readBuildList(const std::string& relativePath) {
+void SceneManager::readBuildList(const std::string& given) {
+    const std::string relativePath = given.empty() ? engine_.config().buildList : given;
     const nlohmann::json j = engine_.assets().readJson(relativePath);
     const std::string file = engine_.assets().path(relativePath);
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())

@@ -18,8 +18,9 @@ class SceneManager {
 public:
     explicit SceneManager(Engine& engine) : engine_(engine) {}
 
-    // Reads `build.json` ({"scenes": [file, ...]}); throws AssetError when unusable.
-    void readBuildList(const std::string& relativePath = "build.json");
+    // Reads the build list ({"scenes": [file, ...]}), by default the engine's configured one
+    // (`build.json`); throws AssetError when unusable.
+    void readBuildList(const std::string& relativePath = "");
     int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
     const std::string& scenePath(int buildIndex) const { return buildList_.at(static_cast<std::size_t>(buildIndex)); }
     // Build index of the active scene (-1 before any load).

@@ -82,6 +82,109 @@ dump(A + "/templates/hazard.json", {"object": {"name": "hazard",
 dump(A + "/templates/ball_maker.json", {"object": {"name": "BallMaker", "components": [
     {"type": "ballMaterialSetter", "templateArray": [{"template": "ball_%d" % n} for n in range(1, 11)]}]}})
 
+# ---- moving mechanisms: each moving part carries a kinematic body, so it carries and pushes the ball ----
+KINEMATIC = {"type": "Rigidbody", "isKinematic": True, "useGravity": False}
+
+def part(name, pos, scale, material, collider=True, mesh="cube", rot=None, extra=()):
+    o = {"name": name, "position": list(pos), "scale": list(scale),
+         "components": visual(mesh, material) + ([{"type": "BoxCollider"}] if collider else []) + list(extra)}
+    if rot: o["rotation"] = list(rot)
+    return o
+
+def chevron(name, pos, size=0.5, rot=(0, 0, 0), material="chevron", depth=0.04):
+    # A ">"-shaped mark of two bars, pointing along local +z; rot turns it.
+    bar = [size * 0.75, 0.03, size * 0.16]
+    return {"name": name, "position": list(pos), "rotation": list(rot), "children": [
+        {"name": "L", "position": [-size * 0.25, 0, 0], "rotation": [0, 45, 0], "scale": bar, "components": visual("cube", material)},
+        {"name": "R", "position": [size * 0.25, 0, 0], "rotation": [0, -45, 0], "scale": bar, "components": visual("cube", material)}]}
+
+# Platform: a deck that slides along its up axis and reverses on every tap; the chevrons on its
+# front show the way it travels.
+dump(A + "/templates/platform.json", {"object": {"name": "platform",
+    "components": [KINEMATIC, {"type": "BoxCollider", "size": [2.5, 0.3, 2.5], "material": {"friction": 0.8}},
+                   {"type": "platform", "distance": 2, "speed": 1}],
+    "children": [part("Deck", (0, 0, 0), (2.5, 0.3, 2.5), "platform", collider=False),
+                 part("Edge", (0, 0.16, 0), (2.3, 0.02, 2.3), "platform_top", collider=False),
+                 chevron("Up", (0, 0, -1.27), 0.5, (-90, 0, 0), "chevron"),
+                 chevron("Up2", (0, 0, 1.27), 0.5, (-90, 180, 0), "chevron")]}})
+
+# Flip bridge: a plank on a hinge that turns over by half a turn on a tap ("flip" controller,
+# bool playForeward). Taps write true, false, true... (playOnAwake false: the first tap flips).
+dump(A + "/templates/flip_bridge.json", {"object": {"name": "flip_bridge",
+    "components": [{"type": "playOnClick", "playOnAwake": False, "animator": "flip_bridge/Hinge"}],
+    "children": [
+        part("Post", (0, -0.6, 0), (0.3, 1.2, 0.3), "hinge"),
+        {"name": "Hinge", "components": [KINEMATIC, {"type": "Animator", "controller": "flip"}], "children": [
+            part("Axle", (0, 0, 0), (0.22, 3.0, 0.22), "hinge", collider=False, mesh="cylinder", rot=(90, 0, 0)),
+            part("Plank", (1.5, -0.08, 0), (3.0, 0.16, 3.0), "flip"),
+            chevron("Mark", (1.5, 0.01, 0), 0.6, (0, 90, 0), "hinge")]}]}})
+
+# Catapult: a static base and an arm on a hinge; its "catapult" controller waits 1.5 s in
+# "startState", then throws (the arm turns 70 degrees up in 0.15 s). A restart puts it back.
+dump(A + "/templates/catapult.json", {"object": {"name": "catapult",
+    "components": [{"type": "katapulta", "animControll": "catapult/Arm"}],
+    "children": [
+        part("Base", (0, 0.2, 0), (1.6, 0.4, 1.2), "catapult_base"),
+        {"name": "Arm", "position": [0, 0.5, 0], "components": [KINEMATIC, {"type": "Animator", "controller": "catapult"}], "children": [
+            part("Spoon", (0, 0, 1.3), (1.3, 0.12, 2.6), "catapult_arm"),
+            part("LipFar", (0, 0.17, 2.55), (1.3, 0.34, 0.1), "catapult_arm"),
+            part("LipNear", (0, 0.12, 1.55), (1.3, 0.24, 0.1), "catapult_arm"),
+            part("SideL", (-0.6, 0.15, 2.05), (0.1, 0.3, 1.0), "catapult_arm"),
+            part("SideR", (0.6, 0.15, 2.05), (0.1, 0.3, 1.0), "catapult_arm")]}]}})
+
+# Swinging rope: a weight on a cord that swings about the mount's X axis between 0 (hanging
+# down) and xDegree; tilt the mount to centre the swing.
+dump(A + "/templates/rope.json", {"object": {"name": "rope",
+    "children": [
+        part("Beam", (0, 0.1, 0), (0.5, 0.2, 0.5), "hinge", collider=False),
+        {"name": "Swing", "components": [KINEMATIC, {"type": "kvazi_rope", "xDegree": 90, "speed": 1}], "children": [
+            part("Cord", (0, -1.4, 0), (0.06, 1.4, 0.06), "rope", collider=False, mesh="cylinder"),
+            {"name": "Bob", "position": [0, -3.0, 0], "scale": [0.9, 0.9, 0.9],
+             "components": visual("sphere", "rope_bob") + [{"type": "SphereCollider", "radius": 0.5, "material": {"bounciness": 0.3}}]}]}]}})
+
+# Pass-once box: glass the ball rolls through; once the ball has left it, it turns solid and red.
+dump(A + "/templates/pass_once_box.json", {"object": {"name": "pass_once_box",
+    "components": visual("cube", "box_open") + [{"type": "BoxCollider", "isTrigger": True},
+                  {"type": "negativeBoxScript", "materialAfterCollision": "box_closed"}],
+    "children": [part("Frame%d" % i, (x, 0.5, z), (0.04, 0.04, 1.0) if z == 0 else (1.0, 0.04, 0.04), "box_frame", collider=False)
+                 for i, (x, z) in enumerate(((-0.5, 0), (0.5, 0), (0, -0.5), (0, 0.5)))]}})
+
+# Speed strip: a floor tile with bright chevrons that speeds up whatever first touches it.
+dump(A + "/templates/speed_strip.json", {"object": {"name": "speed_strip",
+    "components": visual("cube", "speed") + [{"type": "BoxCollider", "material": {"friction": 0.5}}, {"type": "speedMaterial", "Force": 15}],
+    "children": [chevron("Chevron%d" % i, (0, 0.51, -0.3 + 0.3 * i), 0.35, (0, 0, 0), "speed_chevron") for i in range(3)]}})
+
+# Visibility zone: its box (the object's scale) hides the skinned meshes inside it; the ball
+# passing an enabler shows them, a disabler hides them again.
+dump(A + "/templates/visibility_zone.json", {"object": {"name": "visibility_zone",
+    "components": [{"type": "visibleDetectorScript"}]}})
+for kind, material in (("enabler", "zone_enabler"), ("disabler", "zone_disabler")):
+    dump(A + "/templates/zone_%s.json" % kind, {"object": {"name": "zone_" + kind,
+        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 0.6], "center": [0, 1, 0]}, {"type": kind}],
+        "children": [part("PostL", (-1.55, 1, 0), (0.12, 2, 0.12), material, collider=False),
+                     part("PostR", (1.55, 1, 0), (0.12, 2, 0.12), material, collider=False),
+                     part("Bar", (0, 2.02, 0), (3.2, 0.12, 0.12), material, collider=False)]}})
+# A block the zone can hide: drawn by a skinned renderer, solid either way.
+dump(A + "/templates/ghost_block.json", {"object": {"name": "ghost_block",
+    "components": [{"type": "SkinnedMeshRenderer", "mesh": "cube", "materials": ["ghost"]}, {"type": "BoxCollider"}]}})
+
+# Level start: the generator copies the ball maker onto its marker before the first frame.
+dump(A + "/templates/level_start.json", {"object": {"name": "level_start",
+    "components": [{"type": "level_GENERATOR", "startObj": "level_start/StartMarker", "startObjTemplate": {"template": "ball_maker"}}],
+    "children": [{"name": "StartMarker", "position": [0, 0.5, 0]},
+                 part("Disc", (0, 0.02, 0), (1.2, 0.02, 1.2), "start_marker", collider=False, mesh="cylinder")]}})
+
+for name, color in (("platform", [0.98, 0.62, 0.25, 1]), ("platform_top", [1.0, 0.78, 0.45, 1]), ("chevron", [1, 1, 1, 1]),
+                    ("flip", [0.98, 0.85, 0.3, 1]), ("hinge", [0.35, 0.35, 0.42, 1]),
+                    ("catapult_base", [0.55, 0.38, 0.25, 1]), ("catapult_arm", [0.85, 0.3, 0.28, 1]),
+                    ("rope", [0.8, 0.68, 0.45, 1]), ("rope_bob", [0.3, 0.3, 0.36, 1]),
+                    ("box_closed", [0.85, 0.3, 0.3, 1]), ("box_frame", [0.85, 0.3, 0.3, 1]),
+                    ("speed", [0.2, 0.8, 0.75, 1]), ("speed_chevron", [1, 0.92, 0.3, 1]),
+                    ("zone_enabler", [0.35, 0.85, 0.45, 1]), ("zone_disabler", [0.9, 0.35, 0.4, 1]),
+                    ("ghost", [0.7, 0.55, 0.95, 1]), ("start_marker", [0.95, 0.45, 0.8, 1])):
+    dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
+dump(A + "/materials/box_open.json", {"shader": "lit", "color": [0.6, 0.85, 1.0, 0.35], "transparent": True})
+
 for name, color in (("pad", [0.36, 0.62, 0.95, 1]), ("pad_loose", [0.62, 0.45, 0.95, 1]), ("pad_arrow", [1, 1, 1, 1]),
                     ("pad_rim", [0.95, 0.96, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]), ("hazard", [0.78, 0.22, 0.28, 1]),
                     ("gate_post", [0.96, 0.96, 0.98, 1]), ("chequer_light", [0.98, 0.98, 0.98, 1]), ("chequer_dark", [0.16, 0.17, 0.22, 1])):
