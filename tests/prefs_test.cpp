@@ -73,16 +73,25 @@ TEST_F(Prefs, SavedValuesSurviveIntoAnotherProcessAndUnsavedOnesDoNot) {
 }
 
 TEST_F(Prefs, DamagedFileIsMovedAsideNeverDeletedAndTheStoreStartsEmpty) {
-    const std::string garbage = "this is not a database at all, just words and more words........";
-    std::ofstream(file()) << garbage;
+    const std::string garbage = std::string("SQLite format 3\0", 16) + "and then words, not pages.......";
+    std::ofstream(file(), std::ios::binary) << garbage;
     std::ofstream(file() + "-wal") << "junk";
     PreferencesStore s(log);
     s.open(file());
     EXPECT_TRUE(s.values().empty());
-    EXPECT_GE(log.count(LogLevel::Error), 1);
+    EXPECT_EQ(s.mode(), PreferencesStore::Mode::ReadWrite);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);  // told once
+    // The file and its companions (the -wal, and the -shm SQLite added while reading it).
     const auto copies = damagedCopies();
-    ASSERT_EQ(copies.size(), 2u);  // the file and its -wal companion
-    std::ifstream kept(dir.path() / (copies[0].find("-wal") == std::string::npos ? copies[0] : copies[1]));
+    ASSERT_GE(copies.size(), 2u);
+    std::string main;
+    int wal = 0;
+    for (const auto& c : copies) {
+        if (c.ends_with("-wal")) ++wal;
+        else if (!c.ends_with("-shm")) main = c;
+    }
+    EXPECT_EQ(wal, 1);
+    std::ifstream kept(dir.path() / main, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, garbage);
     // The fresh store works.

@@ -21,6 +21,15 @@ EngineConfig engineConfig(const RunOptions& o, bool headless) {
     return c;
 }
 
+nlohmann::json storeReport(const PreferencesStore& store) {
+    static const char* const modes[] = {"memory", "read_write", "read_only", "refused"};
+    nlohmann::json j = {{"path", store.path()}, {"mode", modes[static_cast<int>(store.mode())]}};
+    if (!store.notice().empty()) j["notice"] = store.notice();
+    if (!store.movedTo().empty()) j["moved_to"] = store.movedTo();
+    if (store.recoveredRows() > 0) j["recovered"] = store.recoveredRows();
+    return j;
+}
+
 bool readStartupScript(const RunOptions& o, std::vector<ScriptAction>& out) {
     if (o.scriptPath.empty()) return true;
     try {
@@ -43,6 +52,13 @@ bool startGame(Engine& engine, const RunOptions& o) {
         engine.log().addListener([&engine](LogLevel level, std::string_view line) {
             engine.events().emit("log", {{"level", levelName(level)}, {"line", std::string(line)}});
         });
+    }
+    // The store opened with the engine; its one message is already in the log.
+    const PreferencesStore& store = engine.prefs();
+    engine.events().emit("store_opened", storeReport(store));
+    if (store.mode() == PreferencesStore::Mode::Refused) {
+        std::fprintf(stderr, "tapworks: cannot start: pass --prefs with a store file, or move that path away\n");
+        return false;
     }
     try {
         engine.scenes().readBuildList();

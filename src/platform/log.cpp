@@ -1,7 +1,10 @@
 #include "platform/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
 
 namespace tw {
 
@@ -21,10 +24,22 @@ Log::~Log() {
 
 bool Log::openFile(const std::string& path) {
     if (file_) std::fclose(file_);
-    std::error_code ec;
-    const auto dir = std::filesystem::path(path).parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = nullptr;
+    // Only in a folder that exists, and private from the first byte: the log names the
+    // player's files.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077)) ::fchmod(fd, 0600);
+        file_ = ::fdopen(fd, "w");
+        if (!file_) ::close(fd);
+    }
+    if (file_) {
+        for (const auto& line : early_) std::fputs(line.c_str(), file_);
+        std::fflush(file_);
+    }
+    early_.clear();
+    earlyDone_ = true;
     return file_ != nullptr;
 }
 
@@ -36,6 +51,8 @@ void Log::write(LogLevel level, std::string_view line) {
     if (file_) {
         std::fprintf(file_, "[%s] %.*s\n", name, static_cast<int>(line.size()), line.data());
         std::fflush(file_);
+    } else if (!earlyDone_ && early_.size() < kEarlyLines) {
+        early_.push_back("[" + std::string(name) + "] " + std::string(line) + "\n");
     }
     // Index loop: a listener may add another one while we iterate.
     for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(level, line);

@@ -30,7 +30,8 @@ public:
 
     // Lines below this level are dropped from stderr (the file keeps everything).
     void setStderrLevel(LogLevel level) { stderrLevel_ = level; }
-    // Appends to this file from now on; false when it cannot be opened.
+    // Writes to this file (created 0600, its folder must exist) from now on, starting with
+    // the lines logged before the first file was opened; false when it cannot be opened.
     bool openFile(const std::string& path);
     // Listeners see every line (the headless runner turns them into events).
     int addListener(Listener l);
@@ -41,6 +42,10 @@ public:
 private:
     LogLevel stderrLevel_ = LogLevel::Info;
     std::FILE* file_ = nullptr;
+    // Lines from before the file opened (the store opens first), for the file's head.
+    static constexpr std::size_t kEarlyLines = 200;
+    std::vector<std::string> early_;
+    bool earlyDone_ = false;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;
     int counts_[4] = {0, 0, 0, 0};

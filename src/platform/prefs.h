@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "platform/prefs_file.h"
 
 struct sqlite3;
 
@@ -19,16 +22,31 @@ class Log;
 class PreferencesStore {
 public:
     using Value = std::variant<std::int32_t, std::string>;
+    enum class Mode {
+        Memory,     // no file: nothing outlives the run
+        ReadWrite,  // saves reach the file
+        ReadOnly,   // progress read from the file is shown; nothing is saved this run
+        Refused,    // the path names something that is not a store; it was left alone
+    };
 
     explicit PreferencesStore(Log& log);
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
-    // Opens (creating) the store file; a damaged one is moved aside and the store starts
-    // empty. An empty path keeps the store in memory only.
+    // Opens the store file, creating it (0600) when absent. A damaged store is moved aside
+    // after its readable rows are copied into a new one; a store that cannot be written is
+    // read only; a directory, device, non-SQLite file or another program's database is
+    // refused and left untouched. An empty path keeps the store in memory only.
     void open(const std::string& path);
     const std::string& path() const { return path_; }
+    Mode mode() const { return mode_; }
+    // What the player is told once about this store ("" when all is well); logged at open.
+    const std::string& notice() const { return notice_; }
+    // Where a damaged store was moved ("" when nothing was moved).
+    const std::string& movedTo() const { return movedTo_; }
+    // Rows copied from a damaged store into the new one.
+    int recoveredRows() const { return recovered_; }
 
     // The integer under `key`, or `fallback` when absent or stored as text.
     std::int32_t getInt(const std::string& key, std::int32_t fallback) const;
@@ -38,24 +56,36 @@ public:
     void setString(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
     // Writes every change since the last save; false (and a log line) when it failed,
-    // in which case the changes stay pending for the next save.
+    // in which case the changes stay pending for the next save. A read-only store says so
+    // once at open and returns false here silently.
     bool save();
 
     const std::map<std::string, Value>& values() const { return values_; }
     // Called after every save that reached the file, with the number of keys written.
     void setSaveListener(std::function<void(int keys)> l) { saveListener_ = std::move(l); }
     int saveCount() const { return saves_; }
-    // The default data location: $XDG_DATA_HOME/tapworks or ~/.local/share/tapworks.
+    // The default data location: $XDG_DATA_HOME/tapworks (an absolute one only) or
+    // ~/.local/share/tapworks.
     static std::string defaultDirectory();
 
 private:
-    bool openDatabase(const std::string& path);
-    bool loadAll();
+    void openFile();
+    void createAndOpen(const std::vector<prefs_file::Row>& rows);
+    bool openWritable(std::string& error);
+    bool copyRows(const std::vector<prefs_file::Row>& rows, std::string& error);
+    void adopt(const std::vector<prefs_file::Row>& rows);
+    void salvage(const prefs_file::Inspection& seen, const std::string& why);
+    void setAsideForeignJournal(const prefs_file::Inspection& mainFile);
+    void tightenMode(unsigned mode);
+    void readOnly(const std::string& notice);
     void closeDatabase();
-    void moveAside(const std::string& why);
 
     Log& log_;
     std::string path_;
+    Mode mode_ = Mode::Memory;
+    std::string notice_;
+    std::string movedTo_;
+    int recovered_ = 0;
     sqlite3* db_ = nullptr;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;

@@ -66,7 +66,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             if (!value(v)) return false;
             if (!parseUnsigned(v, o.seed)) return bad(v, "a whole number from 0 to 18446744073709551615");
         }
-        else if (a == "--prefs") { if (!value(o.prefsPath)) return false; }
+        else if (a == "--prefs") {
+            if (!value(o.prefsPath)) return false;
+            if (o.prefsPath.empty()) { error = "--prefs needs a file path (leave it out for the default store)"; return false; }
+        }
         else if (a == "--script") { if (!value(o.scriptPath)) return false; }
         else if (a == "--record") { if (!value(o.recordPath)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshotPath)) return false; }

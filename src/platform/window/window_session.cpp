@@ -141,6 +141,9 @@ bool WindowSession::open(std::string& error, bool sound) {
         failureCode_ = 2;
         return false;
     }
+    // The store's message is in the log; the title keeps it in sight of the player too.
+    if (engine_->prefs().mode() == PreferencesStore::Mode::ReadOnly)
+        SDL_SetWindowTitle(window_, "Tapworks \xE2\x80\x94 progress will not be saved this run");
     Log& log = engine_->log();
     log.info(std::string("video: SDL driver ") + SDL_GetCurrentVideoDriver() + ", " + glDescription_);
     if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen")
