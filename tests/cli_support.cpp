@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,9 +71,20 @@ Outcome runTapworks(const Invocation& how) {
     }
     Outcome r;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    // A run that hangs (on a FIFO, say) is a failure, not a stuck suite.
+    pid_t done = 0;
+    for (int waited = 0; child > 0 && (done = waitpid(child, &status, WNOHANG)) == 0; ++waited) {
+        if (waited == 6000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            r.err = "(killed after 60 s)\n";
+            break;
+        }
+        usleep(10000);
+    }
+    if (done == child && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     r.out = slurp(outPath);
-    r.err = slurp(errPath);
+    r.err += slurp(errPath);
     return r;
 }
 
@@ -81,7 +93,10 @@ std::map<std::string, std::string> snapshot(const std::string& dir) {
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const auto rel = fs::relative(entry.path(), dir).string();
         const auto st = fs::symlink_status(entry.path());
-        if (fs::is_regular_file(st)) out[rel] = slurp(entry.path().string());
+        if (fs::is_regular_file(st)) {
+            const std::string bytes = slurp(entry.path().string());
+            out[rel] = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+        }
         else out[rel] = fs::is_directory(st) ? "<dir>" : "<special>";
         struct stat raw {};
         if (::lstat(entry.path().c_str(), &raw) == 0) out[rel] += "|mode " + std::to_string(raw.st_mode);

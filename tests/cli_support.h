@@ -35,7 +35,7 @@ inline Outcome runTapworks(std::vector<std::string> args) {
 
 // A file's bytes ("" when it cannot be read).
 std::string slurp(const std::string& path);
-// Every entry of a folder with the bytes of its regular files, to show nothing changed.
+// Every entry of a folder with its mode and a digest of each file, to show nothing changed.
 std::map<std::string, std::string> snapshot(const std::string& dir);
 // Runs SQL on a database file, creating it; fails the test on an error.
 void sql(const std::string& path, const std::string& statements);

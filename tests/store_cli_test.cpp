@@ -54,7 +54,7 @@ struct StoreCli : ::testing::Test {
     }
     static nlohmann::json opened(const Outcome& r) {
         const auto e = r.events("store_opened");
-        return e.size() == 1 ? e[0] : nlohmann::json();
+        return e.size() == 1 ? e[0] : nlohmann::json::object();
     }
 };
 
@@ -146,8 +146,8 @@ TEST_F(StoreCli, ADamagedStoreIsMovedAsideAfterItsReadableRowsAreCopied) {
         const auto o = opened(r);
         EXPECT_EQ(o.value("mode", ""), "read_write") << r.out;
         const std::string aside = o.value("moved_to", "");
-        ASSERT_FALSE(aside.empty()) << r.out;
-        EXPECT_EQ(slurp(aside), original);  // moved whole, never deleted
+        EXPECT_FALSE(aside.empty()) << r.out;
+        EXPECT_EQ(aside.empty() ? original : slurp(aside), original);  // moved whole, never deleted
         EXPECT_EQ(r.errCount("moved aside"), 1) << r.err;  // told once
         EXPECT_EQ(loadedLevel(r), c.level);
         EXPECT_FALSE(r.events("store_save").empty());
