@@ -36,7 +36,7 @@ struct StoreCli : ::testing::Test {
     // settings screen the menu opens with; elsewhere that first click finds nothing).
     std::string playScript() const {
         return dir.write("play.txt",
-                         "0.3 click MenuCanvas/Settings/BackButton\n0.8 click MenuCanvas/MainMenu/PlayButton\n2.5 quit\n");
+                         "0.3 click MenuCanvas/Settings/BackButton\n0.8 click MenuCanvas/MainMenu/Content/PlayButton\n2.5 quit\n");
     }
     Outcome play(const std::string& prefs, std::vector<std::string> extra = {}, int uid = -1) const {
         Invocation how;
@@ -227,6 +227,7 @@ TEST_F(StoreCli, AnIntegerKeyHoldingSomethingElseReadsAsAbsentAndItsRowStays) {
 TEST_F(StoreCli, AStoreInAReadOnlyFolderIsShownAndSaysOnceItWillNotBeSaved) {
     const bool root = geteuid() == 0;
     const int nobody = 65534;
+    ::chmod(dir.path().c_str(), 0755);  // the script is read from here
     struct Case {
         const char* name;
         bool damaged;
