@@ -7,6 +7,8 @@
 #include "platform/ads/house_network.h"
 #include "platform/ads/mobile_ads.h"
 #include "platform/engine.h"
+#include "platform/headless.h"
+#include "platform/run_options.h"
 #include "test_support.h"
 
 using namespace tw;
@@ -374,6 +376,26 @@ TEST(AdsSdk, HandlersMayComeAndGoWhileAnEventIsRaised) {
     event.raise(2);
     EXPECT_EQ(calls, (std::vector<int>{1, 102}));
     EXPECT_EQ(event.subscriberCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdsSdk, TheAdsOptionTakesOneOfFourModes) {
+    for (const char* mode : {"fill", "nofill", "fail", "slow"}) {
+        RunOptions o;
+        std::string error;
+        EXPECT_TRUE(parseRunOptions({"--headless", "--ads", mode}, o, error)) << error;
+        EXPECT_EQ(o.ads, mode);
+        EXPECT_EQ(engineConfig(o, true).adsMode, mode);
+    }
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--ads", "sometimes"}, {"--ads"}}) {
+        RunOptions o;
+        std::string error;
+        EXPECT_FALSE(parseRunOptions(bad, o, error));
+        EXPECT_NE(error.find("--ads"), std::string::npos) << error;
+    }
 }
 
 }  // namespace
