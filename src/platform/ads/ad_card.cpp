@@ -6,8 +6,9 @@
 namespace tw::ads {
 
 namespace {
-// Laid out on 1280 × 720 and scaled to fit the screen.
-float unit(Vec2 screen) { return std::max(0.1f, std::min(screen.x / 1280.f, screen.y / 720.f)); }
+// Laid out on 1280 × 720 and scaled to the screen; the panel is 900 wide, so a portrait
+// screen scales it to fit its width, not its height.
+float unit(Vec2 screen) { return std::max(0.1f, std::min(screen.x / 960.f, screen.y / 720.f)); }
 
 UiDrawItem image(Rect r, Color c, std::string sprite = {}) {
     UiDrawItem i;
@@ -59,7 +60,7 @@ std::vector<UiDrawItem> AdCard::drawItems(Vec2 screen) const {
     items.push_back(image(centred({mid.x, mid.y - 10.f * u}, {900.f * u, 520.f * u}), Color(1.f, 1.f, 1.f, 0.94f), "panel"));
     items.push_back(image(centred({mid.x, mid.y + 90.f * u}, {240.f * u, 240.f * u}), white, creative_.picture));
     items.push_back(label(centred({mid.x, mid.y - 90.f * u}, {860.f * u, 80.f * u}), creative_.title, 54.f * u, ink));
-    items.push_back(label(centred({mid.x, mid.y - 170.f * u}, {860.f * u, 60.f * u}), creative_.body, 30.f * u,
+    items.push_back(label(centred({mid.x, mid.y - 170.f * u}, {860.f * u, 60.f * u}), creative_.body, 28.f * u,
                           Color(0.35f, 0.38f, 0.45f, 1.f)));
     // "Ad" in the top left, as every store asks; the countdown and the close button top right.
     items.push_back(image(centred({70.f * u, screen.y - 50.f * u}, {84.f * u, 44.f * u}), Color(1.f, 0.85f, 0.3f, 1.f), "panel"));
