@@ -3,7 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -11,22 +12,57 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::vector<std::string> cellsOf(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t bar = line.find('|'); bar != std::string::npos; bar = line.find('|', start)) {
+        cells.push_back(line.substr(start, bar - start));
+        start = bar + 1;
+    }
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+// The text between the first pair of backticks, "" when there is none.
+std::string quoted(const std::string& cell) {
+    const std::size_t a = cell.find('`'), b = a == std::string::npos ? a : cell.find('`', a + 1);
+    return b == std::string::npos ? "" : cell.substr(a + 1, b - a - 1);
+}
+
+// The name a line declares as "class NAME" or "struct NAME" with a base list or a body.
+std::string declaredClass(const std::string& line) {
+    std::size_t i;
+    if (line.rfind("class ", 0) == 0) i = 6;
+    else if (line.rfind("struct ", 0) == 0) i = 7;
+    else return "";
+    std::size_t j = i;
+    while (j < line.size() && isWordChar(line[j])) ++j;
+    const std::string name = line.substr(i, j - i);
+    while (j < line.size() && line[j] == ' ') ++j;
+    if (line.compare(j, 5, "final") == 0) j = line.find_first_not_of(' ', j + 5);
+    if (name.empty() || j == std::string::npos || j >= line.size()) return "";
+    if (line[j] == '{' || (line[j] == ':' && (j + 1 >= line.size() || line[j + 1] != ':'))) return name;
+    return "";
+}
+
 TEST(Glossary, NamesEveryGameClass) {
     const fs::path repo = TAPWORKS_SOURCE_DIR;
     std::ifstream doc(repo / "docs/GLOSSARY.md");
     ASSERT_TRUE(doc) << "docs/GLOSSARY.md is missing";
     // Rows: | `name` | what | `file` | type | keys |
-    const std::regex row(R"re(^\|\s*`([A-Za-z_]\w*)`\s*\|[^|]*\|\s*`([^`]+)`)re");
     std::set<std::string> named;
     std::string line;
-    std::smatch m;
-    while (std::getline(doc, line))
-        if (std::regex_search(line, m, row)) {
-            named.insert(m[1]);
-            EXPECT_TRUE(fs::exists(repo / m[2].str())) << "docs/GLOSSARY.md: row `" << m[1] << "` points at " << m[2]
-                                                       << ", which does not exist";
-        }
-    const std::regex decl(R"re(^(class|struct)\s+([A-Za-z_]\w*)\s*(final\s*)?(:(?!:)|\{))re");
+    while (std::getline(doc, line)) {
+        const auto cells = cellsOf(line);
+        if (cells.size() < 6 || !cells[0].empty()) continue;
+        const std::string name = quoted(cells[1]), file = quoted(cells[3]);
+        if (name.empty() || file.empty()) continue;
+        named.insert(name);
+        EXPECT_TRUE(fs::exists(repo / file)) << "docs/GLOSSARY.md: row `" << name << "` points at " << file
+                                             << ", which does not exist";
+    }
     int classes = 0;
     for (const char* folder : {"progress", "level", "mechanisms", "menu", "market", "ads", "render"}) {
         const fs::path dir = repo / "src" / folder;
@@ -35,9 +71,9 @@ TEST(Glossary, NamesEveryGameClass) {
             if (entry.path().extension() != ".h") continue;
             std::ifstream in(entry.path());
             while (std::getline(in, line))
-                if (std::regex_search(line, m, decl)) {
+                if (const std::string name = declaredClass(line); !name.empty()) {
                     ++classes;
-                    EXPECT_TRUE(named.count(m[2])) << "docs/GLOSSARY.md has no row for `" << m[2] << "` ("
+                    EXPECT_TRUE(named.count(name)) << "docs/GLOSSARY.md has no row for `" << name << "` ("
                                                    << fs::relative(entry.path(), repo).string()
                                                    << "): add one saying what it does, its file, scene type and store keys";
                 }

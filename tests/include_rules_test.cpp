@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,9 +38,41 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The path of a quoted include on this line ("" when it is none).
+std::string quotedInclude(const std::string& line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return "";
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || line[i] != '"') return "";
+    const std::size_t end = line.find('"', i + 1);
+    return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
+}
+
+// Every "Handle<T> name" (or "Handle<T>> name") in `text`, as (T, name).
+std::vector<std::pair<std::string, std::string>> handleFields(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t at = text.find("Handle<"); at != std::string::npos; at = text.find("Handle<", at + 1)) {
+        std::size_t i = at + 7, j = i;
+        while (j < text.size() && isWordChar(text[j])) ++j;
+        if (j == i || j >= text.size() || text[j] != '>') continue;
+        const std::string type = text.substr(i, j - i);
+        while (j < text.size() && text[j] == '>') ++j;
+        const std::size_t k = j;
+        while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+        if (j == k) continue;
+        const std::size_t n = j;
+        while (j < text.size() && isWordChar(text[j])) ++j;
+        if (j > n) out.emplace_back(type, text.substr(n, j - n));
+    }
+    return out;
+}
+
 Sources readSources(const fs::path& repo) {
     Sources s;
-    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     auto scan = [&](const fs::path& dir, const std::string& prefix) {
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             const auto ext = entry.path().extension();
@@ -49,22 +81,20 @@ Sources readSources(const fs::path& repo) {
             auto& out = s.includes[key];
             std::ifstream in(entry.path());
             std::string line;
-            std::smatch m;
             while (std::getline(in, line))
-                if (std::regex_search(line, m, include)) out.insert(m[1]);
+                if (std::string inc = quotedInclude(line); !inc.empty()) out.insert(inc);
         }
     };
     scan(repo / "src", "");
     scan(repo / "tools", "tools/");
     // A reference field the registry binds ("Handle<T> name" in the header, "&C::name" in the
     // source): two components that name each other in scene data need each other's types.
-    const std::regex handleField(R"re(Handle<(\w+)>>?\s+(\w+))re");
     for (const auto& [file, _] : s.includes) {
         if (fs::path(file).extension() != ".h" || file.rfind("tools/", 0) == 0) continue;
         const std::string header = readFile(repo / "src" / file);
         const std::string source = readFile(repo / "src" / (unitOf(file) + ".cpp"));
-        for (std::sregex_iterator it(header.begin(), header.end(), handleField), end; it != end; ++it)
-            if (source.find("::" + (*it)[2].str() + ")") != std::string::npos) s.sceneRefs[unitOf(file)].insert((*it)[1]);
+        for (const auto& [type, name] : handleFields(header))
+            if (source.find("::" + name + ")") != std::string::npos) s.sceneRefs[unitOf(file)].insert(type);
     }
     return s;
 }

@@ -122,8 +122,12 @@ void MobileAds::load(AdObject& ad) {
 }
 
 void MobileAds::arrived(LoadResult result) {
+    // Tickets are unique: the first match is the one (and `result` is gone after the move).
     for (Pending& p : pending_)
-        if (p.ticket == result.ticket) p.result = std::move(result);
+        if (p.ticket == result.ticket) {
+            p.result = std::move(result);
+            return;
+        }
 }
 
 void MobileAds::beforeEvents() {
