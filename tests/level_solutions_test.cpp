@@ -1,5 +1,6 @@
-// Every shipped level must stay winnable: its recorded solution is replayed headless and
-// must win with gold, store its time as the record and unlock the next level.
+// Every shipped level, and every demo level of the mechanisms, must stay winnable: its recorded
+// solution is replayed headless and must win with gold, store its time as the record and unlock
+// the next level.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,23 +12,30 @@
 
 namespace {
 
-std::string solutionPath(int level) {
-    char name[64];
-    std::snprintf(name, sizeof name, "/solutions/level_%02d.txt", level);
-    return tw::Engine::defaultAssetDirectory() + name;
-}
+// A build list and where its levels' solutions live: the shipped levels, and the demo levels
+// (one a mechanism) that only the tests play.
+struct LevelSet {
+    const char* buildList;
+    const char* solutionPrefix;  // solutions/<prefix>_NN.txt
+    int minScenes;
+    const char* solveHint;
+};
 
-TEST(LevelSolutions, EveryShippedLevelIsWonWithGoldByItsSolution) {
-    tw::Engine probe;
+void replayEveryLevel(const LevelSet& set) {
+    tw::EngineConfig c;
+    c.buildList = set.buildList;
+    tw::Engine probe(c);
     probe.log().setStderrLevel(tw::LogLevel::Error);
     probe.scenes().readBuildList();
     const int scenes = probe.scenes().sceneCountInBuildSettings();
-    ASSERT_GE(scenes, 7) << "the build list should hold the menu and six levels";
+    ASSERT_GE(scenes, set.minScenes) << set.buildList << " should hold the menu and its levels";
     for (int level = 1; level < scenes; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        const std::string path = solutionPath(level);
+        SCOPED_TRACE(std::string(set.buildList) + " level " + std::to_string(level));
+        char name[64];
+        std::snprintf(name, sizeof name, "/solutions/%s_%02d.txt", set.solutionPrefix, level);
+        const std::string path = tw::Engine::defaultAssetDirectory() + name;
         if (!std::filesystem::exists(path)) {
-            ADD_FAILURE() << "level " << level << " has no solution: run `solve " << level << "`";
+            ADD_FAILURE() << "level " << level << " has no solution: run `solve " << level << set.solveHint << "`";
             continue;
         }
         const LevelSolution s = readSolution(path);
@@ -35,9 +43,10 @@ TEST(LevelSolutions, EveryShippedLevelIsWonWithGoldByItsSolution) {
         const std::string scene = probe.scenes().scenePath(level);
         EXPECT_EQ(s.sceneFile, scene);
         EXPECT_EQ(s.sceneHash, fileHash(probe.assets().path(scene)))
-            << path << " was made for another version of " << scene << ": run `solve " << level << "`";
+            << path << " was made for another version of " << scene << ": run `solve " << level << set.solveHint << "`";
 
         LevelRunOptions o;
+        o.buildList = set.buildList;
         o.maxSeconds = s.timeTenths / 10.0 + 5.0;
         o.expectedChecks = &s.checks;
         const LevelRunResult r = runLevel(level, s.taps, o);
@@ -48,6 +57,14 @@ TEST(LevelSolutions, EveryShippedLevelIsWonWithGoldByItsSolution) {
         EXPECT_EQ(r.record, s.timeTenths);
         EXPECT_TRUE(r.nextUnlocked);
     }
+}
+
+TEST(LevelSolutions, EveryShippedLevelIsWonWithGoldByItsSolution) {
+    replayEveryLevel({"build.json", "level", 7, ""});
+}
+
+TEST(LevelSolutions, EveryDemoLevelIsWonWithGoldByItsSolution) {
+    replayEveryLevel({"build_demo.json", "demo", 9, " --build-list build_demo.json"});
 }
 
 TEST(LevelSolutions, ADamagedSolutionFileIsReportedWithItsLine) {

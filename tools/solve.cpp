@@ -2,7 +2,9 @@
 // deterministic simulation from the start for every candidate. Writes the schedule with
 // world-state checks to assets/solutions/level_NN.txt.
 //
-//   solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE]
+//   solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE] [--build-list FILE]
+//
+// With --build-list build_demo.json it solves a demo level into solutions/demo_NN.txt.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -52,28 +54,33 @@ std::vector<int> tapFrames(const std::vector<int>& useful) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE]\n", stderr);
+        std::fputs("usage: solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE] [--build-list FILE]\n", stderr);
         return 2;
     }
     const int level = std::atoi(argv[1]);
     int beam = 4, maxTaps = 8;
     double seconds = 60.0;
-    char name[64];
-    std::snprintf(name, sizeof name, "solutions/level_%02d.txt", level);
-    std::string out = tw::Engine::defaultAssetDirectory() + "/" + name;
+    std::string out, buildList;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--beam") beam = std::atoi(argv[i + 1]);
         else if (a == "--max-taps") maxTaps = std::atoi(argv[i + 1]);
         else if (a == "--seconds") seconds = std::atof(argv[i + 1]);
         else if (a == "--out") out = argv[i + 1];
+        else if (a == "--build-list") buildList = argv[i + 1];
         else {
             std::fprintf(stderr, "solve: unknown option %s\n", a.c_str());
             return 2;
         }
     }
+    if (out.empty()) {
+        char name[64];
+        std::snprintf(name, sizeof name, buildList.empty() ? "solutions/level_%02d.txt" : "solutions/demo_%02d.txt", level);
+        out = tw::Engine::defaultAssetDirectory() + "/" + name;
+    }
     LevelRunOptions opt;
     opt.maxSeconds = seconds;
+    opt.buildList = buildList;
     std::vector<Candidate> frontier{{{}, runLevel(level, {}, opt)}};
     Candidate best = frontier[0];
     int runs = 1;
@@ -111,7 +118,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "solve: no winning schedule found for level %d (nearest %.2f m)\n", level, best.result.closestToFinish);
         return 1;
     }
-    tw::Engine probe;
+    tw::EngineConfig pc;
+    if (!buildList.empty()) pc.buildList = buildList;
+    tw::Engine probe(pc);
     probe.log().setStderrLevel(tw::LogLevel::Error);
     probe.scenes().readBuildList();
     LevelSolution s;

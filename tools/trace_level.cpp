@@ -1,24 +1,32 @@
 // trace_level: plays a level headless with taps at the given times and prints the ball's
 // position, the level's events and the stretches in which a tap would act, for tuning levels.
 //
-//   trace_level LEVEL [SECONDS] [TAP_TIME ...]
+//   trace_level LEVEL [SECONDS] [TAP_TIME ...] [--build-list FILE]
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
 #include "replay/level_replay.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs("usage: trace_level LEVEL [SECONDS] [TAP_TIME ...]\n", stderr);
+    LevelPlay::Options o;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--build-list" && i + 1 < argc)
+            o.buildList = argv[++i];
+        else
+            args.emplace_back(argv[i]);
+    }
+    if (args.empty()) {
+        std::fputs("usage: trace_level LEVEL [SECONDS] [TAP_TIME ...] [--build-list FILE]\n", stderr);
         return 2;
     }
-    const int level = std::atoi(argv[1]);
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const int level = std::atoi(args[0].c_str());
+    const double seconds = args.size() > 1 ? std::atof(args[1].c_str()) : 10.0;
     std::vector<double> taps;
-    for (int i = 3; i < argc; ++i) taps.push_back(std::atof(argv[i]));
-    LevelPlay::Options o;
+    for (std::size_t i = 2; i < args.size(); ++i) taps.push_back(std::atof(args[i].c_str()));
     o.stderrLevel = tw::LogLevel::Warning;
     o.events = [](const nlohmann::json& e) {
         const std::string type = e.value("event", "");

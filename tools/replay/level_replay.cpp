@@ -118,6 +118,7 @@ void writeSolution(const std::string& path, const LevelSolution& s) {
 LevelPlay::LevelPlay(const Options& o) {
     tw::EngineConfig c;
     c.assetDirectory = o.assetDir;
+    if (!o.buildList.empty()) c.buildList = o.buildList;
     engine_ = std::make_unique<tw::Engine>(c);
     engine_->log().setStderrLevel(o.stderrLevel);
     if (o.events) engine_->events().setSink(o.events);
@@ -168,7 +169,10 @@ bool LevelPlay::tapUseful() const {
 }
 
 LevelRunResult runLevel(int level, const std::vector<double>& taps, const LevelRunOptions& o) {
-    LevelPlay play({o.assetDir, tw::LogLevel::Error, {}});
+    LevelPlay::Options po;
+    po.assetDir = o.assetDir;
+    po.buildList = o.buildList;
+    LevelPlay play(po);
     LevelRunResult r;
     if (!play.start(level, taps)) return r;
     tw::Engine& engine = play.engine();

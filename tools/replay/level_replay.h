@@ -51,6 +51,7 @@ struct LevelRunResult {
 
 struct LevelRunOptions {
     std::string assetDir;                 // empty: the shipped assets
+    std::string buildList;                // empty: build.json
     double maxSeconds = 60.0;
     double checkEvery = 2.0;              // seconds between world-state hashes
     const std::vector<std::pair<double, std::string>>* expectedChecks = nullptr;
@@ -62,6 +63,7 @@ class LevelPlay {
 public:
     struct Options {
         std::string assetDir;  // empty: the shipped assets
+        std::string buildList;  // empty: build.json (the demo levels are in build_demo.json)
         tw::LogLevel stderrLevel = tw::LogLevel::Error;
         // Gets every event from the very first frame (scene loaded included).
         std::function<void(const nlohmann::json&)> events;

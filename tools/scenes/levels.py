@@ -143,8 +143,10 @@ LEVELS[6] = level(6, "finale", 10.0, 14.0, 20.0, [
     pit(-10, 45),
 ])
 
-only = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
-for n in only:
-    dump(A + "/scenes/level_%02d.json" % n, LEVELS[n])
-dump(A + "/build.json", {"scenes": ["scenes/menu.json"] + ["scenes/level_%02d.json" % i for i in sorted(LEVELS)]})
-print("ok")
+# demo_levels.py borrows the helpers above without writing the levels.
+if __name__ == "__main__":
+    only = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
+    for n in only:
+        dump(A + "/scenes/level_%02d.json" % n, LEVELS[n])
+    dump(A + "/build.json", {"scenes": ["scenes/menu.json"] + ["scenes/level_%02d.json" % i for i in sorted(LEVELS)]})
+    print("ok")
