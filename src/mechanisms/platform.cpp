@@ -25,7 +25,8 @@ void platform::touchMethod() {
     if (!tapThisFrame(engine().input())) return;
     learpTime = 0.f;
     forwardPlay = !forwardPlay;
-    engine().events().emit("platform_reversed", {{"platform", object().path()}, {"forwardPlay", forwardPlay}});
+    tw::Events& ev = engine().events();
+    if (ev.active()) ev.emit("platform_reversed", {{"platform", object().path()}, {"forwardPlay", forwardPlay}});
 }
 
 void platform::moveToPoint() {

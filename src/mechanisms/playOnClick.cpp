@@ -32,6 +32,6 @@ void playOnClick::touchDoing() {
     const bool value = forwardPlay;
     a->setBool(playBoolName, value);
     forwardPlay = !value;
-    engine().events().emit("play_on_click",
-                           {{"object", object().path()}, {"parameter", playBoolName}, {"value", value}});
+    tw::Events& ev = engine().events();
+    if (ev.active()) ev.emit("play_on_click", {{"object", object().path()}, {"parameter", playBoolName}, {"value", value}});
 }

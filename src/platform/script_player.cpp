@@ -15,7 +15,7 @@ bool ScriptPlayer::apply(const ScriptAction& a) {
             in.pointerDown(at);
             releasePending_ = true;
             releaseAt_ = at;
-            engine_.events().emit("input", {{"action", "tap"}, {"x", at.x}, {"y", at.y}});
+            if (engine_.events().active()) engine_.events().emit("input", {{"action", "tap"}, {"x", at.x}, {"y", at.y}});
             return true;
         }
         case ScriptAction::Kind::Click: {

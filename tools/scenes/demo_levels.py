@@ -91,6 +91,25 @@ DEMOS[8] = demo(8, "generator", 6.0, [
     pit(-10, 30),
 ])
 
+# 9. The workshop: 20 platforms, 10 catapults and 10 ropes all moving beside the ball's road
+# (the level benchmark's load); the ball rolls to the finish untouched.
+crowd = []
+for i in range(20):
+    side = -1 if i % 2 else 1
+    crowd.append(piece("platform", "P%02d" % i, (side * (5 + (i // 10) * 3), 0, -2 + (i % 10) * 2.5)))
+for i in range(10):
+    side = -1 if i % 2 else 1
+    crowd.append(piece("catapult", "K%02d" % i, (side * 12, 0, -2 + i * 2.5)))
+for i in range(10):
+    side = -1 if i % 2 else 1
+    crowd.append(piece("rope", "R%02d" % i, (side * 16, 3.5, -2 + i * 2.5),
+                       overrides={"Swing": {"components": [{"type": "kvazi_rope", "speed": round(0.5 + 0.1 * i, 2)}]}}))
+DEMOS[9] = demo(9, "workshop", 6.0, start(16) + crowd + [
+    floor("Yard", -4, 24, y=-0.02, width=40),
+    finish((0, 0, 12)),
+    pit(-10, 30),
+])
+
 only = [int(a) for a in sys.argv[1:]] or sorted(DEMOS)
 for n in only:
     dump(A + "/scenes/demo_%02d.json" % n, DEMOS[n])
