@@ -94,15 +94,14 @@ for x in (-1.45, 1.45):
 g.box((-1.4, 2.02, -0.04), (1.4, 2.58, 0.04), part=0)
 chequer(g, -1.4, 1.4, 2.05, 2.55, -0.045, 12, 2, 2, 3, both=False)
 chequer(g, -1.4, 1.4, 2.05, 2.55, 0.045, 12, 2, 2, 3, both=False, facing=1)
-g.write("finish_gate")
 
-# The flag: a pole (part 0) with a cloth of two waves, chequered (parts 1 and 2), facing -z,
-# towards the camera behind the course. The pole stands at the origin.
-f = Mesh(3)
-f.prism((0, 0), 0.035, 0.0, 1.1, 6)
-f.prism((0, 0), 0.07, 1.1, 1.18, 6, radius_top=0.0)
-chequer(f, 0.04, 0.84, 0.55, 1.07, 0.0, 6, 4, 1, 2, wave=0.05)
-f.write("flag")
+# The flag on the right post's cap, in the same model (same parts, so no extra draws): a pole
+# with a cloth of two waves, chequered, facing -z, towards the camera behind the course.
+FX, FY = 1.45, 2.86
+g.prism((FX, 0), 0.035, FY, FY + 1.1, 6)
+g.prism((FX, 0), 0.07, FY + 1.1, FY + 1.18, 6, part=1, radius_top=0.0)
+chequer(g, FX + 0.04, FX + 0.84, FY + 0.55, FY + 1.07, 0.0, 6, 4, 2, 3, wave=0.05)
+g.write("finish_gate")
 
 # Punch pad: the coloured octagonal plate, and its white bevelled rim as a second model, so a
 # level that recolours the plate keeps the rim.

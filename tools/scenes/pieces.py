@@ -49,8 +49,8 @@ dump(A + "/templates/pad.json", {"object": {"name": "pad",
             "coneAngle": 85, "startSize": 0.22, "endSize": 0.55, "startColor": [1, 1, 1, 0.75], "endColor": [0.85, 0.92, 1, 0],
             "gravityModifier": -0.15}]}]}})
 
-# The finish: touching the block wins. Levels scale the block (2.2, 1, 2.2); the gate and the
-# flag undo that so they keep their own shape. The flag faces the camera behind the course.
+# The finish: touching the block wins. Levels scale the block (2.2, 1, 2.2); the gate (with
+# its flag facing the camera behind the course) undoes that so it keeps its own shape.
 FINISH_SCALE = 2.2
 unscale = [round(1 / FINISH_SCALE, 5), 1, round(1 / FINISH_SCALE, 5)]
 dump(A + "/templates/finish_effect.json", {"object": {"name": "finish_effect", "components": [
@@ -63,10 +63,7 @@ dump(A + "/templates/finish.json", {"object": {"name": "finish",
     "children": [
         {"name": "Gate", "position": [0, -0.5, 0], "scale": unscale,
          "components": [{"type": "MeshFilter", "mesh": "finish_gate"},
-                        {"type": "MeshRenderer", "materials": ["gate_post", "gold", "chequer_light", "chequer_dark"]}]},
-        {"name": "Flag", "position": [round(1.45 / FINISH_SCALE, 5), 2.36, 0], "scale": unscale,
-         "components": [{"type": "MeshFilter", "mesh": "flag"},
-                        {"type": "MeshRenderer", "materials": ["gate_post", "chequer_light", "chequer_dark"]}]}]}})
+                        {"type": "MeshRenderer", "materials": ["gate_post", "gold", "chequer_light", "chequer_dark"]}]}]}})
 
 # Game over: the pit floor loses at the next frame; a hazard shows the boom picture first.
 # The pit is an unseen floor far below: a ball that falls off the course drops out of sight.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/anim/particle_system.h"
@@ -72,8 +73,11 @@ bool SceneRenderer::init() {
     ok = shadow_->load(log, dir, "planar_shadow.vert", "planar_shadow.frag", gles_) && ok;
     ok = particle_->load(log, dir, "particle.vert", "particle.frag", gles_) && ok;
     ok = sky_->load(log, dir, "sky.vert", "sky.frag", gles_) && ok;
-    // Without the depth pass the planar shadows stand in.
-    if (depth_->load(log, dir, "shadow_depth.vert", "shadow_depth.frag", gles_) && !shadowMap_.init(kShadowMapSize))
+    // Without the depth pass the planar shadows stand in (TAPWORKS_SHADOWS=0 asks for that).
+    const char* shadows = std::getenv("TAPWORKS_SHADOWS");
+    if (shadows && std::string(shadows) == "0")
+        log.info("video: shadow map off (TAPWORKS_SHADOWS=0); planar shadows only");
+    else if (depth_->load(log, dir, "shadow_depth.vert", "shadow_depth.frag", gles_) && !shadowMap_.init(kShadowMapSize))
         log.warning("video: no depth-texture framebuffer; only the planar shadows are drawn");
     programs_[kLit] = lit_.get();
     programs_[kUnlit] = unlit_.get();
@@ -165,6 +169,9 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castSha
         if (!seen && !casts) continue;
         if (seen) ++drawn;
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
+        // Plates lying on the ground throw no shadow worth a draw.
+        const float height = b.extents.y * glm::length(Vec3(model[1])) * 2.f;
+        const bool flat = height < 0.08f && std::abs(glm::normalize(Vec3(model[1])).y) > 0.95f;
         const float depth = -(view * Vec4(centre, 1.f)).z;
         for (std::size_t i = 0; i < mats.size(); ++i) {
             const Material* m = mats[i].get();
@@ -173,7 +180,10 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castSha
             const int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
             Item item{m, mesh, sub, shaderIndex(m->shader()), mirrored, depth, model};
             const bool see = m->transparent() || m->color().a < 0.999f;
-            if (casts && item.shader != kShadow && !see) casters_.push_back(item);
+            // Floors take shadows but need not throw them (their "castShadows" is 0): the big
+            // slabs would fill the whole map for nothing but the unseen ground under them.
+            if (casts && i == 0 && item.shader != kShadow && !see && !flat && !(m->hasProperty("castShadows") && m->getFloat("castShadows") < 0.5f))
+                casters_.push_back(item);
             if (!seen) continue;
             if (item.shader == kShadow) {
                 if (!castShadows) shadows_.push_back(item);
@@ -274,11 +284,10 @@ void SceneRenderer::setFrameUniforms(ShaderProgram& p) {
 
 void SceneRenderer::drawShadowMap(int& drawCalls) {
     if (casters_.empty()) return;
-    // Depth needs no material: batch by mesh alone.
-    std::stable_sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
-        if (a.mesh->id() != b.mesh->id()) return a.mesh->id() < b.mesh->id();
-        return a.subMesh < b.subMesh;
-    });
+    // Depth needs no material: one item per renderer, and each mesh is drawn whole (its
+    // sub-meshes lie one after the other in its index buffer), all its instances at once.
+    std::stable_sort(casters_.begin(), casters_.end(),
+                     [](const Item& a, const Item& b) { return a.mesh->id() < b.mesh->id(); });
     matrices_.clear();
     for (const Item& it : casters_) matrices_.push_back(it.model);
     gpu_.uploadInstances(matrices_);
@@ -294,14 +303,15 @@ void SceneRenderer::drawShadowMap(int& drawCalls) {
     for (std::size_t i = 0; i < casters_.size();) {
         const Item& first = casters_[i];
         std::size_t n = 1;
-        while (i + n < casters_.size() && casters_[i + n].mesh == first.mesh && casters_[i + n].subMesh == first.subMesh) ++n;
+        while (i + n < casters_.size() && casters_[i + n].mesh == first.mesh) ++n;
         GpuMesh& g = gpu_.mesh(*first.mesh);
         glBindVertexArray(g.vao);
         gpu_.bindInstances(i * sizeof(Mat4));
-        const auto& r = g.subMeshes[static_cast<std::size_t>(first.subMesh)];
-        if (r.count > 0) {
-            glDrawElementsInstanced(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<std::size_t>(r.first) * sizeof(GLuint)),
+        GLsizei count = 0;
+        for (const auto& r : g.subMeshes) count += r.count;
+        if (count > 0 && !g.subMeshes.empty()) {
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<std::size_t>(g.subMeshes.front().first) * sizeof(GLuint)),
                                     static_cast<GLsizei>(n));
             ++drawCalls;
         }
