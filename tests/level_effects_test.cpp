@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "level/levelManager.h"
+#include "level/yoba_boom_increaser.h"
 #include "level_fixture.h"
 #include "platform/anim/particle_system.h"
 #include "platform/audio/mixer.h"
@@ -73,6 +74,22 @@ TEST(LevelEffects, TheLossStingRingsOutAfterTheLossScreenSilencesTheListener) {
     EXPECT_TRUE(mixer->playClip("click"));
     EXPECT_EQ(heard(*w.engine, "click").back()["heard"], false);
     EXPECT_EQ(mixer->oneShotCount(), 0u);
+}
+
+TEST(LevelEffects, TheBoomPictureFlashesTheScreenAsItAppears) {
+    LevelWorld w;
+    w.load(1);
+    auto* boom = w.at("Main Camera/HUD")->getComponent<yoba_boom_increaser>();
+    auto* flash = w.at("Main Camera/HUD/Play/BoomFlash")->getComponent<tw::Image>();
+    ASSERT_TRUE(boom && flash);
+    w.frames(3);
+    EXPECT_EQ(flash->color().a, 0.f);
+    boom->addYoba();
+    w.frames(2);
+    EXPECT_GT(flash->color().a, 0.5f);
+    w.frames(20);
+    EXPECT_EQ(flash->color().a, 0.f) << "gone again, while the picture stays";
+    EXPECT_EQ(w.at("Main Camera/HUD/Play/Boom")->getComponent<tw::Image>()->color().a, 1.f);
 }
 
 std::string run(const std::string& cmd) {

@@ -6,6 +6,7 @@
 void yoba_boom_increaser::describe(tw::TypeBuilder<yoba_boom_increaser>& t) {
     t.field("yob_image_pref", &yoba_boom_increaser::yob_image_pref)
         .field("bumbRange", &yoba_boom_increaser::bumbRange)
+        .field("flashRef", &yoba_boom_increaser::flashRef)
         .call("addYoba", &yoba_boom_increaser::addYoba);
 }
 TW_COMPONENT(yoba_boom_increaser);
@@ -17,6 +18,7 @@ void yoba_boom_increaser::addYoba() {
         img->setColor(c);
     }
     yobaAdded = true;
+    if (tw::Animator* flash = flashRef.get()) flash->setTrigger("flash");
 }
 
 void yoba_boom_increaser::update() {

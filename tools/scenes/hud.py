@@ -120,9 +120,21 @@ loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "OneShotSound", "
 ], (620, 520))], active=False)
 
 boom = node("Boom", rect((0.5,0.5),(0.5,0.5),(0,60),(300,300)), [image((1,1,1,0), "icon_boom")])
+# The boom's flash: the whole screen goes bright for a moment as the picture appears.
+flash = node("BoomFlash", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "Image", "color": [1, 0.93, 0.8, 0], "raycastTarget": False},
+                                                          {"type": "Animator", "controller": "boom_flash"}])
+dump(A + "/animators/boom_flash.json", {
+    "parameters": [{"name": "flash", "type": "trigger"}],
+    "clips": {"off": {"tracks": [{"component": "Image", "property": "alpha", "keys": [[0, 0]]}]},
+              "flash": {"tracks": [{"component": "Image", "property": "alpha", "keys": [[0, 0], [0.05, 0.85], [0.45, 0]]}]}},
+    "layers": [{"name": "Base Layer", "defaultState": "off",
+                "states": [{"name": "off", "clip": "off"}, {"name": "flash", "clip": "flash"}],
+                "transitions": [{"from": "any", "to": "flash", "conditions": [{"parameter": "flash"}]}]}]})
 hud = node("HUD", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "Canvas", "referenceResolution": [1280,720], "matchWidthOrHeight": 0.5, "sortingOrder": 0, "clickSound": "click"},
-                                                  {"type": "yoba_boom_increaser", "yob_image_pref": "Main Camera/HUD/Play/Boom"}],
+                                                  {"type": "yoba_boom_increaser", "yob_image_pref": "Main Camera/HUD/Play/Boom",
+                                                   "flashRef": "Main Camera/HUD/Play/BoomFlash"}],
            [play, overlay, win, pause, loose, star_counter()])
+play["children"].append(flash)
 play["children"].append(boom)
 hud["components"] = hud["components"][1:]  # a root canvas needs no rect of its own
 
