@@ -9,6 +9,7 @@
 
 #include "level/levelManager.h"
 #include "level/yoba_boom_increaser.h"
+#include "mechanisms/negativeBoxScript.h"
 #include "level_fixture.h"
 #include "platform/anim/particle_system.h"
 #include "platform/audio/mixer.h"
@@ -90,6 +91,22 @@ TEST(LevelEffects, TheBoomPictureFlashesTheScreenAsItAppears) {
     w.frames(20);
     EXPECT_EQ(flash->color().a, 0.f) << "gone again, while the picture stays";
     EXPECT_EQ(w.at("Main Camera/HUD/Play/Boom")->getComponent<tw::Image>()->color().a, 1.f);
+}
+
+TEST(LevelEffects, ACatapultSoundsAsItThrowsAndAPassOnceBoxAsItCloses) {
+    LevelWorld w;
+    w.load(1);
+    tw::Engine& e = *w.engine;
+    e.world().instantiate(e.assets().prototype("catapult"), tw::Vec3(0, 0, 20), tw::Quat(1, 0, 0, 0));
+    tw::SceneObject& box = e.world().instantiate(e.assets().prototype("pass_once_box"), tw::Vec3(5, 0, 20), tw::Quat(1, 0, 0, 0));
+    w.frames(30);
+    EXPECT_TRUE(heard(e, "catapult").empty()) << "still waiting to throw";
+    w.frames(25);  // its wait is 1.5 s
+    ASSERT_EQ(heard(e, "catapult").size(), 1u);
+    EXPECT_EQ(heard(e, "catapult")[0]["heard"], true);
+    EXPECT_TRUE(heard(e, "box").empty());
+    box.getComponent<negativeBoxScript>()->enablePlatform();
+    ASSERT_EQ(heard(e, "box").size(), 1u);
 }
 
 std::string run(const std::string& cmd) {

@@ -1,6 +1,7 @@
 #include "mechanisms/katapulta.h"
 
 #include "level/levelManager.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 
 void katapulta::describe(tw::TypeBuilder<katapulta>& t) {
@@ -18,6 +19,14 @@ void katapulta::start() {
         engine().log().warning("katapulta on '" + object().path() + "': no animControll set; it cannot be reset");
     }
     registerLevelClient(*this, levelManagerRef);
+}
+
+void katapulta::update() {
+    tw::Animator* a = animControll.get();
+    const bool throwing = a && a->isInState("throw");
+    if (throwing && !throwing_)
+        if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->play();
+    throwing_ = throwing;
 }
 
 void katapulta::restartAnimation() {

@@ -14,6 +14,8 @@ public:
     tw::Handle<tw::Animator> animControll;
 
     void start() override;
+    // Plays the catapult's own sound (its AudioSource) as the arm starts a throw.
+    void update() override;
     void restartAnimation();
     void retryHandle() override { restartAnimation(); }
     void goToCheckPointHandle() override { restartAnimation(); }
@@ -22,4 +24,5 @@ public:
 
 private:
     bool warned_ = false;
+    bool throwing_ = false;
 };

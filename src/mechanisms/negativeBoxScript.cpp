@@ -1,6 +1,7 @@
 #include "mechanisms/negativeBoxScript.h"
 
 #include "level/levelManager.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/graphics/renderer.h"
 #include "platform/physics/collider.h"
@@ -37,6 +38,8 @@ void negativeBoxScript::enablePlatform() {
     box()->setTrigger(false);
     if (tw::MeshRenderer* r = look()) r->setSharedMaterial(materialAfterCollision);
     engine().events().emit("box_closed", {{"box", object().path()}});
+    // The box shuts with a knock (its own AudioSource, if it has one).
+    if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->play();
 }
 
 void negativeBoxScript::disablePlatform() {

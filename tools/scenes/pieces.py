@@ -119,7 +119,8 @@ dump(A + "/templates/flip_bridge.json", {"object": {"name": "flip_bridge",
 # Catapult: a static base and an arm on a hinge; its "catapult" controller waits 1.5 s in
 # "startState", then throws (the arm turns 70 degrees up in 0.15 s). A restart puts it back.
 dump(A + "/templates/catapult.json", {"object": {"name": "catapult",
-    "components": [{"type": "katapulta", "animControll": "catapult/Arm"}],
+    "components": [{"type": "katapulta", "animControll": "catapult/Arm"},
+                   {"type": "AudioSource", "clip": "catapult", "playOnAwake": False, "volume": 0.8}],
     "children": [
         part("Base", (0, 0.2, 0), (1.6, 0.4, 1.2), "catapult_base"),
         {"name": "Arm", "position": [0, 0.5, 0], "components": [KINEMATIC, {"type": "Animator", "controller": "catapult"}], "children": [
@@ -142,7 +143,8 @@ dump(A + "/templates/rope.json", {"object": {"name": "rope",
 # Pass-once box: glass the ball rolls through; once the ball has left it, it turns solid and red.
 dump(A + "/templates/pass_once_box.json", {"object": {"name": "pass_once_box",
     "components": visual("cube", "box_open") + [{"type": "BoxCollider", "isTrigger": True},
-                  {"type": "negativeBoxScript", "materialAfterCollision": "box_closed"}],
+                  {"type": "negativeBoxScript", "materialAfterCollision": "box_closed"},
+                  {"type": "AudioSource", "clip": "box", "playOnAwake": False, "volume": 0.8}],
     "children": [part("Frame%d" % i, (x, 0.5, z), (0.04, 0.04, 1.0) if z == 0 else (1.0, 0.04, 0.04), "box_frame", collider=False)
                  for i, (x, z) in enumerate(((-0.5, 0), (0.5, 0), (0, -0.5), (0, 0.5)))]}})
 
