@@ -2,8 +2,7 @@
 // SIGKILLs it, at random moments and just after the moments a save happens. After every kill
 // the store must open, `tapworks prefs dump` must read it, and no progress may have gone
 // backwards: available level, unlocks, awards and records (the interstitial counter lvlWins
-// wraps by design), and every save the game reported
-// before the kill must be there.
+// wraps by design), and every save the game reported before the kill must be there.
 //
 //   kill_chain [--kills N] [--seed S] [--binary PATH] [--keep]
 #include <fcntl.h>
