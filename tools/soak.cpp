@@ -19,6 +19,20 @@
 
 namespace {
 
+// ASan keeps freed memory in quarantine (up to 256 MB), so there the resident size says
+// nothing about leaks; its own reports (and LeakSanitizer's at exit) are the check.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeaningful = false;
+#else
+constexpr bool kMemoryMeaningful = true;
+#endif
+#else
+constexpr bool kMemoryMeaningful = true;
+#endif
+
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -121,8 +135,10 @@ int main(int argc, char** argv) {
                     "resident %ld kB after warm-up, %ld kB at the end (growth %+ld kB, peak %ld kB), goal <= %ld kB\n",
                     hours, loads, taps, clicks, failures, warmKb, endKb, growth, std::max(peakKb, endKb), maxGrowthKb);
         std::filesystem::remove_all(dir);
-        if (growth > maxGrowthKb || loads < minLoads) {
-            std::fprintf(stderr, "soak: %s\n", growth > maxGrowthKb ? "memory grew past the goal" : "too few scene loads");
+        const bool grew = kMemoryMeaningful && growth > maxGrowthKb;
+        if (!kMemoryMeaningful) std::printf("soak: built with ASan: the memory figure is not checked\n");
+        if (grew || loads < minLoads) {
+            std::fprintf(stderr, "soak: %s\n", grew ? "memory grew past the goal" : "too few scene loads");
             return 1;
         }
     }
