@@ -1,6 +1,6 @@
 // The rewarded-video controller's single instance and the music it carries, over the
 // shipped build list: one instance however often the menu loads, the track from 0.7 s,
-// muted (never stopped) when off, never restarted by a scene change, a pause or a toggle.
+// muted (never stopped) when off, never restarted by a scene change or a pause; the menu's switch plays it again.
 #include <gtest/gtest.h>
 
 #include "ads/singletonRewardVideoObj.h"
@@ -80,7 +80,7 @@ TEST_F(AdsMusic, OneInstanceFromTheMenuOnAndTheTrackNeverRestarts) {
     EXPECT_TRUE(music().isPlaying());
 }
 
-TEST_F(AdsMusic, MusicOffPlaysMutedAndTheToggleNeverRestartsIt) {
+TEST_F(AdsMusic, MusicOffPlaysMutedAndTheToggleStartsTheTrackAgain) {
     launch("off");
     GM::of(*e).playMusic = true;
     for (int f = 0; f < 22; ++f) {
@@ -94,14 +94,16 @@ TEST_F(AdsMusic, MusicOffPlaysMutedAndTheToggleNeverRestartsIt) {
 
     frames(10);
     const std::uint64_t generation = music().generation();
+    ASSERT_GT(music().timeSamples(), 0u);
     singletonRewardVideoObj::Instance(*e)->musicOnOff();
     EXPECT_TRUE(GM::of(*e).playMusic);
     EXPECT_FALSE(music().mute);
+    EXPECT_EQ(music().timeSamples(), 0u) << "the switch plays the track from its start";
     singletonRewardVideoObj::Instance(*e)->musicOnOff();
     EXPECT_FALSE(GM::of(*e).playMusic);
     EXPECT_TRUE(music().mute);
     EXPECT_TRUE(music().isPlaying());
-    EXPECT_EQ(music().generation(), generation);
+    EXPECT_EQ(music().generation(), generation + 2) << "each toggle plays the track from its start";
     EXPECT_EQ(e->prefs().getString(keys::music, ""), "off") << "the toggle leaves the store to the menu";
 }
 

@@ -50,7 +50,8 @@ void singletonRewardVideoObj::musicOnOff() {
     playMusic = !playMusic;
     if (tw::AudioSource* music = musicSource()) {
         music->mute = !playMusic;
-        startTrackOnce(*music);
+        // The switch plays the track again from its start; a scene change or a pause never does.
+        music->play();
     }
 }
 
