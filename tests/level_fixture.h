@@ -48,6 +48,12 @@ struct LevelWorld {
     }
     tw::PreferencesStore& prefs() { return engine->prefs(); }
     tw::SceneObject* at(const std::string& path) { return engine->world().findPath(path); }
+    // A copy of template `tpl` at `at`, unrotated, named `name`.
+    tw::SceneObject& place(const std::string& tpl, const tw::Vec3& at, const std::string& name) {
+        tw::SceneObject& o = engine->world().instantiate(engine->assets().prototype(tpl), at, tw::Quat(1, 0, 0, 0));
+        o.setName(name);
+        return o;
+    }
 
     TempDir dir;
     std::unique_ptr<tw::Engine> engine;

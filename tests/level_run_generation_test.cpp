@@ -17,11 +17,7 @@ struct Runs : ::testing::Test {
     levelManager* lm = nullptr;
 
     void SetUp() override { lm = &w.load(1); }
-    SceneObject& place(const std::string& tpl, const Vec3& at, const std::string& name) {
-        SceneObject& o = w.engine->world().instantiate(w.engine->assets().prototype(tpl), at, Quat(1, 0, 0, 0));
-        o.setName(name);
-        return o;
-    }
+    SceneObject& place(const std::string& tpl, const Vec3& at, const std::string& name) { return w.place(tpl, at, name); }
     int events(const std::string& type) { return static_cast<int>(w.engine->events().ofType(type).size()); }
     void runUntil(const std::string& event, int n = 1) {
         for (int f = 0; f < 90 && events(event) < n; ++f) w.frames(1);

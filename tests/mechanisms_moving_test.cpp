@@ -18,11 +18,7 @@ struct Moving : ::testing::Test {
     levelManager* lm = nullptr;
 
     void SetUp() override { lm = &w.load(1); }
-    SceneObject& place(const std::string& tpl, const Vec3& at, const std::string& name) {
-        SceneObject& o = w.engine->world().instantiate(w.engine->assets().prototype(tpl), at, Quat(1, 0, 0, 0));
-        o.setName(name);
-        return o;
-    }
+    SceneObject& place(const std::string& tpl, const Vec3& at, const std::string& name) { return w.place(tpl, at, name); }
     void tap() {
         w.engine->input().beginFrame();
         w.engine->input().pointerDown({10, 10});

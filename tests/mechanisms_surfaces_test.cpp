@@ -21,11 +21,7 @@ struct Surfaces : ::testing::Test {
     levelManager* lm = nullptr;
 
     void SetUp() override { lm = &w.load(1); }
-    SceneObject& place(const std::string& tpl, const Vec3& at, const std::string& name) {
-        SceneObject& o = w.engine->world().instantiate(w.engine->assets().prototype(tpl), at, Quat(1, 0, 0, 0));
-        o.setName(name);
-        return o;
-    }
+    SceneObject& place(const std::string& tpl, const Vec3& at, const std::string& name) { return w.place(tpl, at, name); }
     SceneObject& floor(float length = 40.f) {
         SceneObject& f = place("ice", Vec3(0, -0.5f, 0), "Floor");
         f.transform().setLocalScale(Vec3(6, 1, length));
