@@ -24,7 +24,9 @@ const char* const kStoreTable =
     "PRAGMA journal_mode=WAL;"
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN ('int','text')), value NOT NULL);";
 
-std::vector<nlohmann::json> Outcome::events(const std::string& type) const {
+std::vector<nlohmann::json> Outcome::events(const std::string& type) const { return eventsOfType(out, type); }
+
+std::vector<nlohmann::json> eventsOfType(const std::string& out, const std::string& type) {
     std::vector<nlohmann::json> found;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {

@@ -8,6 +8,9 @@
 
 namespace twtest {
 
+// The `--events` lines of one type in a run's output.
+std::vector<nlohmann::json> eventsOfType(const std::string& out, const std::string& type);
+
 struct Invocation {
     std::vector<std::string> args;
     std::map<std::string, std::string> env;  // set for the run ("" values are set empty)

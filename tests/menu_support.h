@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "cli_support.h"
 #include "test_support.h"
 
 namespace twtest {
@@ -60,19 +61,7 @@ inline void seedReturningPlayer(tw::PreferencesStore& p) {
 struct GameRun {
     std::string out;
     int status = -1;
-    std::vector<nlohmann::json> events(const std::string& type) const {
-        std::vector<nlohmann::json> found;
-        std::size_t start = 0;
-        while (start < out.size()) {
-            const auto end = out.find('\n', start);
-            const std::string line = out.substr(start, end - start);
-            start = end == std::string::npos ? out.size() : end + 1;
-            if (line.empty() || line[0] != '{') continue;
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_discarded() && j.value("event", "") == type) found.push_back(j);
-        }
-        return found;
-    }
+    std::vector<nlohmann::json> events(const std::string& type) const { return eventsOfType(out, type); }
 };
 
 // Runs `tapworks ARGS` (stderr dropped).

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "cli_support.h"
 #include "test_support.h"
 
 namespace {
@@ -23,19 +24,7 @@ std::string run(const std::string& cmd, int* status = nullptr) {
     return out;
 }
 
-std::vector<nlohmann::json> events(const std::string& out, const std::string& type) {
-    std::vector<nlohmann::json> found;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        const auto end = out.find('\n', start);
-        const std::string line = out.substr(start, end - start);
-        start = end == std::string::npos ? out.size() : end + 1;
-        if (line.empty() || line[0] != '{') continue;
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_discarded() && j.value("event", "") == type) found.push_back(j);
-    }
-    return found;
-}
+std::vector<nlohmann::json> events(const std::string& out, const std::string& type) { return twtest::eventsOfType(out, type); }
 
 TEST(Runner, ScriptedSessionThroughTheMenuIntoALevelAndBack) {
     twtest::TempDir dir;
