@@ -31,3 +31,16 @@ public:
 private:
     std::vector<std::function<void()>> undo_;
 };
+
+// Both video controllers answer the rewarded video's seven events with handlers of the same
+// names; this subscribes all of them on `component`.
+template <class C, class Video>
+void subscribeVideoHandlers(adSubscriptions& subscriptions, C& component, Video& v) {
+    subscriptions.add(component, v.onAdLoaded, &C::HandleRewardBasedVideoLoaded);
+    subscriptions.add(component, v.onAdFailedToLoad, &C::HandleRewardBasedVideoFailedToLoad);
+    subscriptions.add(component, v.onAdOpening, &C::HandleRewardBasedVideoOpened);
+    subscriptions.add(component, v.onAdStarted, &C::HandleRewardBasedVideoStarted);
+    subscriptions.add(component, v.onAdRewarded, &C::HandleRewardBasedVideoRewarded);
+    subscriptions.add(component, v.onAdClosed, &C::HandleRewardBasedVideoClosed);
+    subscriptions.add(component, v.onAdLeavingApplication, &C::HandleRewardBasedVideoLeftApplication);
+}

@@ -27,17 +27,7 @@ void sceneVideoReward::createRewardAd() {
     if (!sdk) return;
     sdk->initialize(sdk->settings().applicationId);
     rewardBasedVideo = &sdk->rewardBasedVideo();
-    if (subscriptions_.empty()) {
-        tw::ads::RewardBasedVideoAd& v = *rewardBasedVideo;
-        using S = sceneVideoReward;
-        subscriptions_.add(*this, v.onAdLoaded, &S::HandleRewardBasedVideoLoaded);
-        subscriptions_.add(*this, v.onAdFailedToLoad, &S::HandleRewardBasedVideoFailedToLoad);
-        subscriptions_.add(*this, v.onAdOpening, &S::HandleRewardBasedVideoOpened);
-        subscriptions_.add(*this, v.onAdStarted, &S::HandleRewardBasedVideoStarted);
-        subscriptions_.add(*this, v.onAdRewarded, &S::HandleRewardBasedVideoRewarded);
-        subscriptions_.add(*this, v.onAdClosed, &S::HandleRewardBasedVideoClosed);
-        subscriptions_.add(*this, v.onAdLeavingApplication, &S::HandleRewardBasedVideoLeftApplication);
-    }
+    if (subscriptions_.empty()) subscribeVideoHandlers(subscriptions_, *this, *rewardBasedVideo);
     rewardBasedVideo->loadAd(tw::ads::AdRequest{}, sdk->settings().rewardedVideoAdUnitId);
     startRoutine(costulForAd(5.f));
 }

@@ -85,17 +85,7 @@ void singletonRewardVideoObj::createRewardAd() {
     rewardBasedVideo = &sdk->rewardBasedVideo();
     // createRewardAd runs on every level load and after every close; the handlers are
     // subscribed the first time only, so each event reaches each of them once.
-    if (subscriptions_.empty()) {
-        tw::ads::RewardBasedVideoAd& v = *rewardBasedVideo;
-        using S = singletonRewardVideoObj;
-        subscriptions_.add(*this, v.onAdLoaded, &S::HandleRewardBasedVideoLoaded);
-        subscriptions_.add(*this, v.onAdFailedToLoad, &S::HandleRewardBasedVideoFailedToLoad);
-        subscriptions_.add(*this, v.onAdOpening, &S::HandleRewardBasedVideoOpened);
-        subscriptions_.add(*this, v.onAdStarted, &S::HandleRewardBasedVideoStarted);
-        subscriptions_.add(*this, v.onAdRewarded, &S::HandleRewardBasedVideoRewarded);
-        subscriptions_.add(*this, v.onAdClosed, &S::HandleRewardBasedVideoClosed);
-        subscriptions_.add(*this, v.onAdLeavingApplication, &S::HandleRewardBasedVideoLeftApplication);
-    }
+    if (subscriptions_.empty()) subscribeVideoHandlers(subscriptions_, *this, *rewardBasedVideo);
     RequestRewardBasedVideo();
 }
 
