@@ -88,6 +88,10 @@ LevelSolution readSolution(const std::string& path) {
                     std::string h;
                     w >> t >> h;
                     s.checks.emplace_back(t, h);
+                } else if (b == "window") {
+                    double lo = 0, hi = 0;
+                    if (!(w >> lo >> hi) || hi < lo) throw std::invalid_argument("bad window");
+                    s.windows.emplace_back(lo, hi);
                 }
                 continue;
             }
@@ -102,6 +106,9 @@ LevelSolution readSolution(const std::string& path) {
     }
     if (s.level <= 0 || s.sceneFile.empty() || s.timeTenths < 0)
         throw std::runtime_error(path + ": needs '# level N', '# scene FILE HASH' and '# time TENTHS'");
+    if (!s.windows.empty() && s.windows.size() != s.taps.size())
+        throw std::runtime_error(path + ": window: " + std::to_string(s.windows.size()) + " windows for " +
+                                 std::to_string(s.taps.size()) + " taps");
     return s;
 }
 
@@ -112,6 +119,8 @@ void writeSolution(const std::string& path, const LevelSolution& s) {
     out << "# scene " << s.sceneFile << " " << s.sceneHash << "\n";
     out << "# time " << s.timeTenths << "\n";
     for (const auto& [t, h] : s.checks) out << "# check " << num(t) << " " << h << "\n";
+    // One a tap, in order: the stretch it can move in alone and still win.
+    for (const auto& [lo, hi] : s.windows) out << "# window " << num(lo) << " " << num(hi) << "\n";
     for (double t : s.taps) out << num(t) << " tap\n";
 }
 

@@ -29,6 +29,8 @@ struct LevelSolution {
     int timeTenths = -1;           // the winning time
     std::vector<double> taps;      // seconds of game time
     std::vector<std::pair<double, std::string>> checks;  // world-state hash every few seconds
+    // Per tap, the earliest and latest moment it wins at with the others staying put.
+    std::vector<std::pair<double, double>> windows;
 };
 
 // Reads a solution file; throws std::runtime_error naming the file and line.
