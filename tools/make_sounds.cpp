@@ -8,6 +8,10 @@
 //   catapult  a catapult's arm: a wooden creak, then a swish
 //   box    a pass-once box closing: two wooden knocks
 //   tick   one star counted on the win screen: a short bright ding
+//   platform  a platform reversing: a short motor whirr that glides up
+//   flip   a flip bridge turning over: a swish ending in a wooden clack
+//   boost  a speed strip's kick: a bright rising zip
+//   zone_on / zone_off  a gate showing / hiding the hidden pieces: a sparkle up / down
 //   win    a rising jingle for a won level
 //   fail   a falling "wah-wah" for a lost level
 //   music  16 s of cheerful music that loops without a seam
@@ -199,6 +203,58 @@ double bell(double hz, double t) {
            0.12 * std::sin(2 * kPi * 3 * hz * t) * std::exp(-t * 10.0);
 }
 
+Buffer makePlatform() {
+    Buffer b(samples(0.42));
+    // A small motor: a buzzy tone gliding up, with a soft mechanical tick at the start.
+    addNote(b, 0.0, 0.42, 0.7, 5.0, [](double t) {
+        const double f = 70.0 + 90.0 * t;
+        const double phase = 2 * kPi * (70.0 * t + 45.0 * t * t);
+        double s = 0.0;
+        for (int k = 1; k <= 7; k += 2) s += std::sin(phase * k) / k;  // a soft square
+        return s * (0.75 + 0.25 * std::sin(2 * kPi * f * 0.25 * t));
+    });
+    addWhoosh(b, 0.0, 0.42, 0.5, 600.0, 1400.0, [](double u) { return std::sin(kPi * u); });
+    addNote(b, 0.0, 0.03, 0.5, 150.0, [](double t) { return std::sin(2 * kPi * 900.0 * t); });
+    normalize(b, 0.6);
+    return b;
+}
+
+Buffer makeFlip() {
+    Buffer b(samples(0.5));
+    // The plank swings over (a falling swish), then lands with a clack.
+    addWhoosh(b, 0.0, 0.32, 1.8, 2200.0, 500.0, [](double u) { return std::sin(kPi * u); });
+    addNote(b, 0.3, 0.2, 1.0, 40.0, [](double t) { return std::sin(2 * kPi * 260.0 * t) + 0.6 * std::sin(2 * kPi * 710.0 * t); });
+    addWhoosh(b, 0.3, 0.025, 0.9, 3000.0, 1500.0, [](double u) { return 1.0 - u; });
+    normalize(b, 0.7);
+    return b;
+}
+
+Buffer makeBoost() {
+    Buffer b(samples(0.38));
+    // A zip: a tone sweeping up two octaves under rising noise.
+    addNote(b, 0.0, 0.38, 0.6, 4.0, [](double t) {
+        const double phase = 2 * kPi * (330.0 * t + 1700.0 * t * t);
+        return std::sin(phase) + 0.3 * std::sin(2 * phase);
+    });
+    addWhoosh(b, 0.0, 0.38, 1.2, 800.0, 5000.0, [](double u) { return u * (1.0 - u) * 4.0; });
+    normalize(b, 0.65);
+    return b;
+}
+
+// Five quick bell notes, up or down a pentatonic run.
+Buffer makeSparkle(bool up) {
+    Buffer b(samples(0.7));
+    const int run[5] = {79, 81, 84, 86, 91};
+    for (int i = 0; i < 5; ++i) {
+        const double hz = noteHz(run[up ? i : 4 - i]);
+        addNote(b, i * 0.06, 0.4, 0.5, 9.0, [hz](double t) { return bell(hz, t); });
+    }
+    normalize(b, 0.55);
+    return b;
+}
+Buffer makeZoneOn() { return makeSparkle(true); }
+Buffer makeZoneOff() { return makeSparkle(false); }
+
 Buffer makeTick() {
     Buffer b(samples(0.22));
     const double hz = noteHz(88);  // E7
@@ -316,7 +372,9 @@ int main(int argc, char** argv) {
     };
     const Sound sounds[] = {{"tap", makeTap},   {"click", makeClick}, {"thump", makeThump},
                             {"win", makeWin},   {"fail", makeFail},   {"music", makeMusic},
-                            {"pad_fire", makePadFire}, {"catapult", makeCatapult}, {"box", makeBox}, {"tick", makeTick}};
+                            {"pad_fire", makePadFire}, {"catapult", makeCatapult}, {"box", makeBox}, {"tick", makeTick},
+                            {"platform", makePlatform}, {"flip", makeFlip}, {"boost", makeBoost},
+                            {"zone_on", makeZoneOn}, {"zone_off", makeZoneOff}};
     for (const Sound& s : sounds) {
         const Buffer b = s.make();
         const auto path = dir / (std::string(s.name) + ".wav");

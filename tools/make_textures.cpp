@@ -602,6 +602,25 @@ void drawTiles(Writer& out) {
         });
         out.save(p, "tile_ice");
     }
+    {  // speed strip: a teal tile with a bright chevron pointing up the texture (+v), one a unit
+        Picture p(128, 128);
+        p.fill([](V2 q) {
+            const float n = fbm({q.x / 26.f, q.y / 26.f, 4.f});
+            return mixc(hex(0x3FC9BE), hex(0x2FB3AA), n);
+        });
+        auto arms = [](V2 q) { return unite(sdSegment(q, {22, 92}, {64, 40}, 24), sdSegment(q, {106, 92}, {64, 40}, 24)); };
+        p.paint([&](V2 q) { return arms(q + V2{0, -5}); }, withAlpha(hex(0x1E7F79), 0.6f), 3.f);
+        p.paint(arms, [](V2 q) { return mixc(hex(0xFFF3A6), kGold, (q.y - 30) / 70); });
+        out.save(p, "tile_speed");
+    }
+    {  // a glow's fade: opaque at the bottom of the texture (v 0), clear at its top
+        Picture p(8, 64);
+        p.fill([](V2 q) {
+            const float v = 1.f - q.y / 64.f;
+            return withAlpha(kWhite, std::pow(1.f - v, 1.6f));
+        });
+        out.save(p, "glow_fade");
+    }
 }
 
 void drawSkins(Writer& out) {

@@ -1,5 +1,6 @@
 #include "level/zoneSwitch.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 
@@ -17,4 +18,5 @@ void zoneSwitch::start() {
 void zoneSwitch::onTriggerEnter(tw::Collider& other) {
     if (!other.object().compareTag("Player")) return;
     if (visibleDetectorScript* zone = visDetectRef.get()) startRoutine(zone->makeVisible(shows_, 0.f));
+    if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->play();
 }

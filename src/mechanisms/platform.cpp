@@ -2,6 +2,7 @@
 
 #include "mechanisms/moving_part.h"
 #include "mechanisms/tap_test.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 
 void platform::describe(tw::TypeBuilder<platform>& t) {
@@ -25,6 +26,7 @@ void platform::touchMethod() {
     if (!tapThisFrame(engine().input())) return;
     learpTime = 0.f;
     forwardPlay = !forwardPlay;
+    if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->play();
     tw::Events& ev = engine().events();
     if (ev.active()) ev.emit("platform_reversed", {{"platform", object().path()}, {"forwardPlay", forwardPlay}});
 }

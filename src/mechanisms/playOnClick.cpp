@@ -1,6 +1,7 @@
 #include "mechanisms/playOnClick.h"
 
 #include "mechanisms/tap_test.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 
 void playOnClick::describe(tw::TypeBuilder<playOnClick>& t) {
@@ -32,6 +33,7 @@ void playOnClick::touchDoing() {
     const bool value = forwardPlay;
     a->setBool(playBoolName, value);
     forwardPlay = !value;
+    if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->play();
     tw::Events& ev = engine().events();
     if (ev.active()) ev.emit("play_on_click", {{"object", object().path()}, {"parameter", playBoolName}, {"value", value}});
 }

@@ -1,5 +1,6 @@
 #include "mechanisms/speedMaterial.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -14,6 +15,8 @@ void speedMaterial::onCollisionEnter(const tw::Collision& collision) {
     const tw::Vec3 v = body->velocity();
     const tw::Vec3 after = v + v * engine().time().deltaTime() * Force;
     body->setVelocity(after);
+    // A ball bouncing along the strip touches it again and again: one zip at a time.
+    if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled() && !sound->isPlaying()) sound->play();
     tw::Events& ev = engine().events();
     if (ev.active())
         ev.emit("speed_boost", {{"surface", object().path()},

@@ -37,11 +37,15 @@ dump(A + "/templates/ice.json", {"object": {"name": "ice",
 dump(A + "/templates/pad.json", {"object": {"name": "pad",
     "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 0.8, 1.2], "center": [0, 0.1, 0]},
                    {"type": "velocityPunch", "force": 8, "forwardPoint": "pad/forwardPoint"},
-                   {"type": "AudioSource", "clip": "pad_fire", "playOnAwake": False, "volume": 0.7}],
+                   {"type": "AudioSource", "clip": "pad_fire", "playOnAwake": False, "volume": 0.7},
+                   # Lit while a tap would throw: holding the ball, or (no magnet) with it passing over.
+                   {"type": "padGlow", "glow": "pad/Glow", "rim": "pad/Rim", "litRim": "pad_rim_lit",
+                    "looseGlow": "pad_glow_loose", "looseLitRim": "pad_rim_lit_loose"}],
     "children": [
         {"name": "Plate", "position": [0, -0.3, 0], "components": visual("pad_plate", "pad")},
         {"name": "Rim", "position": [0, -0.3, 0], "components": visual("pad_rim", "pad_rim")},
         {"name": "Arrow", "position": [0, -0.275, 0.3], "components": visual("pad_arrow", "pad_arrow")},
+        {"name": "Glow", "active": False, "position": [0, -0.29, 0], "components": visual("pad_glow", "pad_glow")},
         {"name": "forwardPoint", "position": [0, 1, 1]},
         # A puff of air when the pad throws.
         {"name": "Puff", "position": [0, -0.25, 0], "components": [{"type": "ParticleSystem", "playOnAwake": False,
@@ -88,6 +92,13 @@ def part(name, pos, scale, material, collider=True, mesh="cube", rot=None, extra
     if rot: o["rotation"] = list(rot)
     return o
 
+def solid(name, pos, scale):
+    # A collider the ball meets; the piece's model draws it.
+    return {"name": name, "position": list(pos), "scale": list(scale), "components": [{"type": "BoxCollider"}]}
+
+def model(name, mesh, materials, pos=(0, 0, 0)):
+    return {"name": name, "position": list(pos), "components": [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "materials": list(materials)}]}
+
 def chevron(name, pos, size=0.5, rot=(0, 0, 0), material="chevron", depth=0.04):
     # A ">"-shaped mark of two bars, pointing along local +z; rot turns it.
     bar = [size * 0.75, 0.03, size * 0.16]
@@ -96,25 +107,24 @@ def chevron(name, pos, size=0.5, rot=(0, 0, 0), material="chevron", depth=0.04):
         {"name": "R", "position": [size * 0.25, 0, 0], "rotation": [0, -45, 0], "scale": bar, "components": visual("cube", material)}]}
 
 # Platform: a deck that slides along its up axis and reverses on every tap; the chevrons on its
-# front show the way it travels.
+# sides point the way it travels, the tap sign on top says a tap moves it.
 dump(A + "/templates/platform.json", {"object": {"name": "platform",
     "components": [KINEMATIC, {"type": "BoxCollider", "size": [2.5, 0.3, 2.5], "material": {"friction": 0.8}},
-                   {"type": "platform", "distance": 2, "speed": 1}],
-    "children": [part("Deck", (0, 0, 0), (2.5, 0.3, 2.5), "platform", collider=False),
-                 part("Edge", (0, 0.16, 0), (2.3, 0.02, 2.3), "platform_top", collider=False),
-                 chevron("Up", (0, 0, -1.27), 0.5, (-90, 0, 0), "chevron"),
-                 chevron("Up2", (0, 0, 1.27), 0.5, (-90, 180, 0), "chevron")]}})
+                   {"type": "platform", "distance": 2, "speed": 1},
+                   {"type": "AudioSource", "clip": "platform", "playOnAwake": False, "volume": 0.5}],
+    "children": [model("Deck", "platform_deck", ["platform", "platform_top", "chevron"])]}})
 
 # Flip bridge: a plank on a hinge that turns over by half a turn on a tap ("flip" controller,
 # bool playForeward). Taps write true, false, true... (playOnAwake false: the first tap flips).
 dump(A + "/templates/flip_bridge.json", {"object": {"name": "flip_bridge",
-    "components": [{"type": "playOnClick", "playOnAwake": False, "animator": "flip_bridge/Hinge"}],
+    "components": [{"type": "playOnClick", "playOnAwake": False, "animator": "flip_bridge/Hinge"},
+                   {"type": "AudioSource", "clip": "flip", "playOnAwake": False, "volume": 0.7}],
     "children": [
         part("Post", (0, -0.6, 0), (0.3, 1.2, 0.3), "hinge"),
         {"name": "Hinge", "components": [KINEMATIC, {"type": "Animator", "controller": "flip"}], "children": [
             part("Axle", (0, 0, 0), (0.22, 3.0, 0.22), "hinge", collider=False, mesh="cylinder", rot=(90, 0, 0)),
-            part("Plank", (1.5, -0.08, 0), (3.0, 0.16, 3.0), "flip"),
-            chevron("Mark", (1.5, 0.01, 0), 0.6, (0, 90, 0), "hinge")]}]}})
+            solid("Plank", (1.5, -0.08, 0), (3.0, 0.16, 3.0)),
+            model("Boards", "flip_plank", ["flip", "flip_alt", "hinge", "chevron"], (1.5, -0.08, 0))]}]}})
 
 # Catapult: a static base and an arm on a hinge; its "catapult" controller waits 1.5 s in
 # "startState", then throws (the arm turns 70 degrees up in 0.15 s). A restart puts it back.
@@ -122,23 +132,26 @@ dump(A + "/templates/catapult.json", {"object": {"name": "catapult",
     "components": [{"type": "katapulta", "animControll": "catapult/Arm"},
                    {"type": "AudioSource", "clip": "catapult", "playOnAwake": False, "volume": 0.8}],
     "children": [
-        part("Base", (0, 0.2, 0), (1.6, 0.4, 1.2), "catapult_base"),
+        solid("Base", (0, 0.2, 0), (1.6, 0.4, 1.2)),
+        model("Frame", "catapult_base", ["catapult_base", "iron"]),
         {"name": "Arm", "position": [0, 0.5, 0], "components": [KINEMATIC, {"type": "Animator", "controller": "catapult"}], "children": [
-            part("Spoon", (0, 0, 1.3), (1.3, 0.12, 2.6), "catapult_arm"),
-            part("LipFar", (0, 0.17, 2.55), (1.3, 0.34, 0.1), "catapult_arm"),
-            part("LipNear", (0, 0.12, 1.55), (1.3, 0.24, 0.1), "catapult_arm"),
-            part("SideL", (-0.6, 0.15, 2.05), (0.1, 0.3, 1.0), "catapult_arm"),
-            part("SideR", (0.6, 0.15, 2.05), (0.1, 0.3, 1.0), "catapult_arm")]}]}})
+            solid("Spoon", (0, 0, 1.3), (1.3, 0.12, 2.6)),
+            solid("LipFar", (0, 0.17, 2.55), (1.3, 0.34, 0.1)),
+            solid("LipNear", (0, 0.12, 1.55), (1.3, 0.24, 0.1)),
+            solid("SideL", (-0.6, 0.15, 2.05), (0.1, 0.3, 1.0)),
+            solid("SideR", (0.6, 0.15, 2.05), (0.1, 0.3, 1.0)),
+            model("Beam", "catapult_arm", ["catapult_wood", "catapult_arm", "iron"])]}]}})
 
 # Swinging rope: a weight on a cord that swings about the mount's X axis between 0 (hanging
 # down) and xDegree; tilt the mount to centre the swing.
 dump(A + "/templates/rope.json", {"object": {"name": "rope",
     "children": [
-        part("Beam", (0, 0.1, 0), (0.5, 0.2, 0.5), "hinge", collider=False),
+        part("Beam", (0, 0.1, 0), (0.5, 0.2, 0.5), "iron", collider=False),
         {"name": "Swing", "components": [KINEMATIC, {"type": "kvazi_rope", "xDegree": 90, "speed": 1}], "children": [
-            part("Cord", (0, -1.4, 0), (0.06, 1.4, 0.06), "rope", collider=False, mesh="cylinder"),
+            model("Cord", "rope_cord", ["rope", "rope_alt", "iron"]),
             {"name": "Bob", "position": [0, -3.0, 0], "scale": [0.9, 0.9, 0.9],
-             "components": visual("sphere", "rope_bob") + [{"type": "SphereCollider", "radius": 0.5, "material": {"bounciness": 0.3}}]}]}]}})
+             "components": visual("sphere", "rope_bob") + [{"type": "SphereCollider", "radius": 0.5, "material": {"bounciness": 0.3}}],
+             "children": [model("Fittings", "rope_fittings", ["iron", "brass"])]}]}]}})
 
 # Pass-once box: glass the ball rolls through; once the ball has left it, it turns solid and red.
 dump(A + "/templates/pass_once_box.json", {"object": {"name": "pass_once_box",
@@ -150,19 +163,21 @@ dump(A + "/templates/pass_once_box.json", {"object": {"name": "pass_once_box",
 
 # Speed strip: a floor tile with bright chevrons that speeds up whatever first touches it.
 dump(A + "/templates/speed_strip.json", {"object": {"name": "speed_strip",
-    "components": visual("cube", "speed") + [{"type": "BoxCollider", "material": {"friction": 0.5}}, {"type": "speedMaterial", "Force": 15}],
-    "children": [chevron("Chevron%d" % i, (0, 0.51, -0.3 + 0.3 * i), 0.35, (0, 0, 0), "speed_chevron") for i in range(3)]}})
+    "components": visual("cube", "speed") + [{"type": "BoxCollider", "material": {"friction": 0.5}}, {"type": "speedMaterial", "Force": 15},
+                  {"type": "scale_tile_map"}, {"type": "uvScroll", "speed": [0, 1.6]},
+                  {"type": "AudioSource", "clip": "boost", "playOnAwake": False, "volume": 0.7}]}})
 
 # Visibility zone: its box (the object's scale) hides the skinned meshes inside it; the ball
 # passing an enabler shows them, a disabler hides them again.
 dump(A + "/templates/visibility_zone.json", {"object": {"name": "visibility_zone",
     "components": [{"type": "visibleDetectorScript"}]}})
-for kind, material in (("enabler", "zone_enabler"), ("disabler", "zone_disabler")):
+# The gate's sign: an open eye shows, a struck-through eye hides.
+for kind, material, sign in (("enabler", "zone_enabler", "show"), ("disabler", "zone_disabler", "hide")):
     dump(A + "/templates/zone_%s.json" % kind, {"object": {"name": "zone_" + kind,
-        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 0.6], "center": [0, 1, 0]}, {"type": kind}],
-        "children": [part("PostL", (-1.55, 1, 0), (0.12, 2, 0.12), material, collider=False),
-                     part("PostR", (1.55, 1, 0), (0.12, 2, 0.12), material, collider=False),
-                     part("Bar", (0, 2.02, 0), (3.2, 0.12, 0.12), material, collider=False)]}})
+        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 0.6], "center": [0, 1, 0]}, {"type": kind},
+                       {"type": "AudioSource", "clip": "zone_on" if kind == "enabler" else "zone_off", "playOnAwake": False, "volume": 0.6}],
+        "children": [model("Gate", "zone_gate_" + sign, [material, "chevron", "chequer_dark"]),
+                     model("Curtain", "zone_curtain", [material + "_curtain"])]}})
 # A block the zone can hide: drawn by a skinned renderer, solid either way.
 dump(A + "/templates/ghost_block.json", {"object": {"name": "ghost_block",
     "components": [{"type": "SkinnedMeshRenderer", "mesh": "cube", "materials": ["ghost"]}, {"type": "BoxCollider"}]}})
@@ -174,20 +189,30 @@ dump(A + "/templates/level_start.json", {"object": {"name": "level_start",
                  part("Disc", (0, 0.02, 0), (1.2, 0.02, 1.2), "start_marker", collider=False, mesh="cylinder")]}})
 
 for name, color in (("platform", [0.98, 0.62, 0.25, 1]), ("platform_top", [1.0, 0.78, 0.45, 1]), ("chevron", [1, 1, 1, 1]),
-                    ("flip", [0.98, 0.85, 0.3, 1]), ("hinge", [0.35, 0.35, 0.42, 1]),
+                    ("flip", [0.98, 0.85, 0.3, 1]), ("flip_alt", [0.93, 0.72, 0.24, 1]), ("hinge", [0.35, 0.35, 0.42, 1]),
+                    ("catapult_wood", [0.8, 0.58, 0.36, 1]), ("rope_alt", [0.62, 0.5, 0.32, 1]),
                     ("catapult_base", [0.55, 0.38, 0.25, 1]), ("catapult_arm", [0.85, 0.3, 0.28, 1]),
-                    ("rope", [0.8, 0.68, 0.45, 1]), ("rope_bob", [0.3, 0.3, 0.36, 1]),
+                    ("rope", [0.8, 0.68, 0.45, 1]), ("rope_bob", [0.6, 0.62, 0.7, 1]),
                     ("box_closed", [0.85, 0.3, 0.3, 1]), ("box_frame", [0.85, 0.3, 0.3, 1]),
-                    ("speed", [0.2, 0.8, 0.75, 1]), ("speed_chevron", [1, 0.92, 0.3, 1]),
+                    ("speed_chevron", [1, 0.92, 0.3, 1]),
                     ("zone_enabler", [0.35, 0.85, 0.45, 1]), ("zone_disabler", [0.9, 0.35, 0.4, 1]),
                     ("ghost", [0.7, 0.55, 0.95, 1]), ("start_marker", [0.95, 0.45, 0.8, 1])):
     dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
+for name, color in (("zone_enabler_curtain", [0.45, 1.0, 0.6, 0.16]), ("zone_disabler_curtain", [1.0, 0.45, 0.5, 0.16])):
+    dump(A + "/materials/%s.json" % name, {"shader": "unlit", "color": color, "transparent": True})
+dump(A + "/materials/speed.json", {"shader": "lit", "color": [1, 1, 1, 1], "mainTexture": "tile_speed"})
+# The pad's lights: unlit, so they read as glowing in any light.
+for name, color in (("pad_glow", [0.55, 0.9, 1.0, 0.8]), ("pad_glow_loose", [0.9, 0.6, 1.0, 0.85])):
+    dump(A + "/materials/%s.json" % name, {"shader": "unlit", "color": color, "mainTexture": "glow_fade", "transparent": True})
+for name, color in (("pad_rim_lit", [0.75, 0.97, 1.0, 1]), ("pad_rim_lit_loose", [0.97, 0.8, 1.0, 1])):
+    dump(A + "/materials/%s.json" % name, {"shader": "unlit", "color": color})
 dump(A + "/materials/box_open.json", {"shader": "lit", "color": [0.6, 0.85, 1.0, 0.35], "transparent": True})
 
 for name, color in (("pad", [0.36, 0.62, 0.95, 1]), ("pad_loose", [0.62, 0.45, 0.95, 1]), ("pad_arrow", [1, 1, 1, 1]),
                     ("pad_rim", [0.95, 0.96, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]), ("hazard", [0.78, 0.22, 0.28, 1]),
                     ("gate_post", [0.96, 0.96, 0.98, 1]), ("chequer_light", [0.98, 0.98, 0.98, 1]), ("chequer_dark", [0.16, 0.17, 0.22, 1])):
     dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
-for name, color, gloss in (("spike_steel", [0.86, 0.88, 0.93, 1], 0.85), ("gold", [1.0, 0.76, 0.22, 1], 0.7)):
+for name, color, gloss in (("spike_steel", [0.86, 0.88, 0.93, 1], 0.85), ("gold", [1.0, 0.76, 0.22, 1], 0.7),
+                           ("iron", [0.33, 0.34, 0.4, 1], 0.6), ("brass", [0.9, 0.7, 0.32, 1], 0.7)):
     dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color, "floats": {"glossiness": gloss, "rim": 0.2}})
 print("ok")
