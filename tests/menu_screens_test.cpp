@@ -202,7 +202,7 @@ TEST_F(Menu, BackGoesOneScreenBackAndAsksBeforeQuitting) {
     EXPECT_FALSE(e->quitRequested());
 }
 
-TEST_F(Menu, TheMarketShowsTheStarsAndTheSkinsOwnedWithTheWornOneMarked) {
+TEST_F(Menu, TheCatalogueLocksWhatIsNotOwnedAndFramesTheWornSkin) {
     twtest::seedStore(prefs, [](PreferencesStore& p) {
         twtest::seedReturningPlayer(p);
         p.setString("objectByID_4", "buy");
@@ -216,20 +216,18 @@ TEST_F(Menu, TheMarketShowsTheStarsAndTheSkinsOwnedWithTheWornOneMarked) {
     UI_LOGIC& ui = *e->world().find("App")->getComponent<UI_LOGIC>();
     ui.showMarket(at("MenuCanvas/MainMenu"));
     frames(2);
-    SceneObject* owned = at("MenuCanvas/Markets/Body/Content/Owned");
-    std::string names;
-    for (SceneObject* s : owned->children()) names += s->name() + (s->find("Selected")->activeSelf() ? "*" : "") + " ";
-    EXPECT_EQ(names, "Skin1 Skin4* ");
-    EXPECT_EQ(owned->find("Skin4")->getComponent<Image>()->sprite().name, "ball_skin_4");
+    const std::string cat = "MenuCanvas/Markets/Body/Content/Catalogue/";
+    std::string locked;
+    for (int k = 1; k <= 15; ++k) locked += shown(cat + "Skin" + std::to_string(k) + "/Lock") ? "L" : "-";
+    EXPECT_EQ(locked, "-LL-LLLLLLLLLLL");
+    // The frame moved onto the worn skin.
+    EXPECT_NE(at(cat + "Skin4/Frame"), nullptr);
+    EXPECT_EQ(at(cat + "Frame"), nullptr);
+    EXPECT_EQ(at(cat + "Skin4/Picture")->getComponent<Image>()->sprite().name, "ball_skin_4");
+    EXPECT_EQ(stored("objectByID_7"), "bought?");  // a stored state is never overwritten
+    EXPECT_EQ(stored("objectByID_15"), "lock");
     // 3 + 3 stars won, one spent on skin 4.
     EXPECT_EQ(at("MenuCanvas/Markets/StarCounter/Count")->getComponent<Text>()->text(), "5");
-
-    // A skin got meanwhile shows the next time the screen opens.
-    e->prefs().setString("objectByID_2", "buy");
-    ui.showMainMenu(at("MenuCanvas/Markets"));
-    ui.showMarket(at("MenuCanvas/MainMenu"));
-    frames(2);
-    EXPECT_EQ(owned->children().size(), 3u);
 }
 
 TEST_F(Menu, TheScreenSwitcherGlidesLinearlyAndANewTargetKeepsTheShareDone) {

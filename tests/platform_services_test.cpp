@@ -96,6 +96,7 @@ TEST(Text, UpperCasingIsSafeOnAnyInput) {
         {"grüße", "GRÜßE"},            // ß has no single-letter capital here; kept
         {"привет ёж", "ПРИВЕТ ЁЖ"},
         {"ÿ", "Ÿ"},
+        {"pixie ıi İ", "PIXIE II İ"},  // the same in every locale: never the Turkish dotted capital
         {"a\xff" "b", "A\xEF\xBF\xBD" "B"},  // invalid byte → U+FFFD
         {"\xd0", "\xEF\xBF\xBD"},            // truncated sequence
         {"", ""},

@@ -276,6 +276,8 @@ float nearestAngle(V3 d, const std::vector<V3>& pts) {
 struct Skin {
     const char* name;
     std::function<Rgba(V3)> surface;  // colour at a direction from the ball's centre
+    float shine = 0.8f;               // the market picture's highlight: metal shines more
+    Rgba glow{0, 0, 0, 0};            // a halo round the market picture (alpha 0: none)
 };
 
 std::vector<Skin> skins() {
@@ -338,6 +340,49 @@ std::vector<Skin> skins() {
              const float band = std::sin(std::asin(std::clamp(d.y, -1.f, 1.f)) * 7.f);
              return mixc(kMint, hex(0xE9FFF4), std::clamp(band * 4.f, 0.f, 1.f));
          }},
+        // Metals: a mirrored sky and ground, so the ball reads as polished whichever way it rolls.
+        {"chrome",
+         [](V3 d) {
+             const float wob = 0.08f * std::sin(std::atan2(d.z, d.x) * 3.f);
+             const float y = d.y + wob;
+             if (y > 0.f) return mixc(hex(0xF4F8FF), hex(0x9FB4D6), std::pow(y, 0.6f));
+             return mixc(hex(0x5B6170), hex(0xC9CED8), std::clamp(-y * 3.f, 0.f, 1.f) * 0.6f);
+         },
+         1.f},
+        {"gold",
+         [](V3 d) {
+             const float wob = 0.1f * std::sin(std::atan2(d.z, d.x) * 2.f + d.y * 3.f);
+             const float y = d.y + wob;
+             if (y > 0.f) return mixc(hex(0xFFF1B8), hex(0xE0A526), std::pow(y, 0.7f));
+             return mixc(hex(0x8A5A12), hex(0xD9A03A), std::clamp(-y * 2.5f, 0.f, 1.f) * 0.7f);
+         },
+         1.f},
+        // Glowing ones: their bright parts stay lit in the shade (the material's emission).
+        {"lava",
+         [](V3 d) {
+             const float n = fbm({d.x * 3.5f + 11.f, d.y * 3.5f, d.z * 3.5f});
+             const float crack = std::abs(n - 0.5f);
+             const Rgba rock = mixc(hex(0x2A1E22), hex(0x4A3434), fbm({d.x * 9.f, d.y * 9.f, d.z * 9.f + 4.f}));
+             const Rgba hot = mixc(hex(0xFFE27A), hex(0xFF5A1F), crack * 18.f);
+             return mixc(hot, rock, std::clamp((crack - 0.035f) * 30.f, 0.f, 1.f));
+         },
+         0.3f, hex(0xFF7A2E, 0.55f)},
+        {"neon",
+         [](V3 d) {
+             const float lon = std::atan2(d.z, d.x) / (2 * kPi) + 0.5f, lat = std::asin(std::clamp(d.y, -1.f, 1.f)) / kPi + 0.5f;
+             const float gx = std::abs(std::fmod(lon * 12.f, 1.f) - 0.5f), gy = std::abs(std::fmod(lat * 6.f, 1.f) - 0.5f);
+             const float line = std::max(gx, gy);
+             const Rgba base = mixc(hex(0x14163A), hex(0x241F5C), lat);
+             return mixc(base, hex(0x5CF6FF), std::clamp((line - 0.42f) * 20.f, 0.f, 1.f));
+         },
+         0.5f, hex(0x5CF6FF, 0.6f)},
+        {"rainbow",
+         [](V3 d) {
+             const Rgba bands[6] = {kCoral, kOrange, kYellow, kMint, kBlue, kLilac};
+             const float t = (std::asin(std::clamp(d.y + 0.15f * std::sin(std::atan2(d.z, d.x) * 2.f), -1.f, 1.f)) / kPi + 0.5f) * 6.f;
+             const int i = std::clamp(static_cast<int>(t), 0, 5), j = std::min(i + 1, 5);
+             return mixc(bands[i], bands[j], std::clamp((t - static_cast<float>(i) - 0.85f) * 7.f, 0.f, 1.f));
+         }},
     };
 }
 
@@ -390,6 +435,11 @@ void drawButtons(Writer& out) {
         p.paint([](V2 q) { return sdRoundRect(q, {32, 16}, {30, 14}, 14); }, kWhite);
         p.paint([](V2 q) { return sdRoundRect(q, {32, 10}, {24, 4}, 4); }, withAlpha(kWhite, 0.5f), 3.f);
         out.save(p, "bar");
+    }
+    {  // the market's selection frame: a rounded ring, nine-sliced (border 40)
+        Picture p(128, 128);
+        p.paint([](V2 q) { return cut(sdRoundRect(q, {64, 64}, {60, 60}, 34), sdRoundRect(q, {64, 64}, {50, 50}, 26)); }, kWhite);
+        out.save(p, "frame");
     }
     {  // pager dot and soft glow
         Picture d(64, 64);
@@ -638,6 +688,7 @@ void drawSkins(Writer& out) {
         // The market picture: the same ball, lit, with a soft shadow.
         Picture icon(128, 128);
         icon.paint([](V2 q) { return sdRoundRect(q, {64, 116}, {40, 6}, 6); }, withAlpha(kInk, 0.18f), 6.f);
+        if (s.glow.a > 0.f) icon.paint([](V2 q) { return sdCircle(q, {64, 60}, 54); }, s.glow, 22.f);
         icon.paint([](V2 q) { return sdCircle(q, {64, 60}, 52); }, [&](V2 q) {
             const float x = (q.x - 64) / 52, y = -(q.y - 60) / 52;
             const float z = std::sqrt(std::max(0.f, 1.f - x * x - y * y));
@@ -648,7 +699,7 @@ void drawSkins(Writer& out) {
             const float light = std::clamp(dot3(n, norm3({-0.4f, 0.6f, 0.7f})) * 0.5f + 0.5f, 0.f, 1.f);
             c = mixc(mixc(c, kInk, 0.35f), c, light * light + 0.2f);
             const float shine = std::pow(std::max(0.f, dot3(n, norm3({-0.35f, 0.55f, 0.76f}))), 40.f);
-            return mixc(c, kWhite, shine * 0.8f);
+            return mixc(c, kWhite, shine * s.shine);
         });
         out.save(icon, "ball_skin_" + std::to_string(id));
         ++id;

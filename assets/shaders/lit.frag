@@ -15,6 +15,7 @@ uniform vec3 uToLight;     // unit vector towards the light
 uniform vec3 uLightColor;  // colour times intensity
 uniform vec3 uAmbient;     // colour times intensity
 uniform vec3 uFogColor;
+uniform float emission;    // 0 lit by the sun only; 1 glows in its own colour
 
 out vec4 fragColor;
 
@@ -36,5 +37,6 @@ void main() {
     vec4 base = uColor * texture(uMainTex, vUv);
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
     vec3 color = base.rgb * mix(ambient, uLightColor, wrapped * wrapped * sun) + vAdd * sun;
+    color = mix(color, base.rgb * 1.25, clamp(emission, 0.0, 1.0));
     fragColor = vec4(mix(color, uFogColor, vFog), base.a);
 }

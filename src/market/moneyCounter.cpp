@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "market/easyMoneyView.h"
+#include "market/objSelecter.h"
+#include "market/priceObject.h"
 #include "market/star_totals.h"
 #include "platform/engine.h"
 
@@ -11,7 +13,8 @@ void moneyCounter::describe(tw::TypeBuilder<moneyCounter>& t) {
         .field("priceObjCount", &moneyCounter::priceObjCount)
         .field("objectCost", &moneyCounter::objectCost)
         .field("uiStarsToShop", &moneyCounter::uiStarsToShop)
-        .field("objectSelecterRef", &moneyCounter::objectSelecterRef);
+        .field("objectSelecterRef", &moneyCounter::objectSelecterRef)
+        .call("truBuySelectedObj", &moneyCounter::truBuySelectedObj);
 }
 TW_COMPONENT(moneyCounter);
 
@@ -34,4 +37,17 @@ void moneyCounter::calculateAvailableStars() {
 
 void moneyCounter::setToUIAwailabelStars() {
     if (easyMoneyView* view = uiStarsToShop.get()) view->calculateTotalStars(true);
+}
+
+void moneyCounter::truBuySelectedObj() {
+    // Counted afresh: stars got since the market opened (a promo code) are spendable at once.
+    calculateTotalStars();
+    if (awailabelStars < objectCost) return;
+    objSelecter* selecter = objectSelecterRef.get();
+    if (!selecter) return;
+    const priceObject* entry = selecter->currentPriceObjectRef.get();
+    if (!entry || !selecter->tryBuyCurrentObj()) return;
+    awailabelStars -= objectCost;
+    engine().events().emit("skin_bought", {{"id", entry->getPriceId()}, {"price", objectCost}});
+    setToUIAwailabelStars();
 }

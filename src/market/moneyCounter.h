@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 
 class easyMoneyView;
+class objSelecter;
 
 class moneyCounter : public tw::Component {
 public:
@@ -14,8 +15,7 @@ public:
     tw::Handle<easyMoneyView> uiStarsToShop;
     std::int64_t totalStars = 0;  // 64-bit: the sum of a store can pass a 32-bit int
     std::int64_t awailabelStars = 0;
-    // The market's selection frame; its purchase logic comes with the skin catalogue.
-    tw::Handle<tw::SceneObject> objectSelecterRef;
+    tw::Handle<objSelecter> objectSelecterRef;  // the catalogue's selection frame
 
     void start() override;
     // Recounts the stars earned (the starting skin's price included) and those left to spend.
@@ -24,6 +24,8 @@ public:
     void calculateAvailableStars();
     // Has the star counter view recount and show the change.
     void setToUIAwailabelStars();
+    // The buy button: buys the selected skin when the stars suffice.
+    void truBuySelectedObj();
 
     static void describe(tw::TypeBuilder<moneyCounter>& t);
 };

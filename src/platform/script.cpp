@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/number_text.h"
 
 namespace tw {
@@ -105,6 +107,12 @@ std::vector<ScriptAction> parseScript(const std::string& textIn, const std::stri
             const auto ts = t.find_first_not_of(" \t");
             a.path = path;
             a.text = ts == std::string::npos ? "" : t.substr(ts);
+            // In double quotes the text is a JSON string: spaces at its ends, "" and escapes.
+            if (!a.text.empty() && a.text.front() == '"') {
+                const nlohmann::json q = nlohmann::json::parse(a.text, nullptr, false);
+                if (!q.is_string()) throw fail("type: expected a text in double quotes as in JSON, with nothing after it");
+                a.text = q.get<std::string>();
+            }
         } else if (verb == "key") {
             a.kind = ScriptAction::Kind::Key;
             std::string name;
@@ -159,7 +167,13 @@ std::string formatAction(const ScriptAction& a) {
             s += "drag " + num(a.from.x) + "," + num(a.from.y) + " " + num(a.to.x) + "," + num(a.to.y) + " " +
                  num(a.seconds);
             break;
-        case ScriptAction::Kind::Type: s += "type " + a.path + " " + a.text; break;
+        case ScriptAction::Kind::Type: {
+            const bool plain = !a.text.empty() && a.text.front() != '"' && a.text.front() != ' ' && a.text.front() != '\t' &&
+                               a.text.back() != ' ' && a.text.back() != '\t' &&
+                               a.text.find_first_of("\r\n") == std::string::npos;
+            s += "type " + a.path + " " + (plain ? a.text : nlohmann::json(a.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            break;
+        }
         case ScriptAction::Kind::Key: s += std::string("key ") + keyName(a.key); break;
         case ScriptAction::Kind::Wheel: s += "wheel " + num(a.wheel); break;
         case ScriptAction::Kind::Quit: s += "quit"; break;

@@ -1,7 +1,8 @@
 #pragma once
 // Timed pointer scripts: one action a line, "T tap [X,Y]", "T click PATH",
 // "T drag X1,Y1 X2,Y2 [SECONDS]", "T type PATH TEXT", "T key NAME", "T wheel DY",
-// "T quit". T is seconds of unscaled game time (the frame clock, which runs on while the
+// "T quit" (a TEXT in double quotes is a JSON string, so it can start or end with spaces).
+// T is seconds of unscaled game time (the frame clock, which runs on while the
 // game is paused), 0 to a day; '#' starts a comment line.
 #include <optional>
 #include <stdexcept>

@@ -67,6 +67,7 @@ char32_t upper(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 32;
     if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;  // Latin-1 (à..þ), not ÷
     if (c == 0xFF) return 0x178;                                // ÿ
+    if (c == 0x131) return U'I';                                // dotless ı: the same in every locale
     if (c >= 0x100 && c <= 0x17E && c != 0x138 && c != 0x149) {  // Latin Extended-A pairs
         const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
         if (oddUpper) return (c % 2 == 0) ? c - 1 : c;

@@ -6,7 +6,8 @@
 namespace tw {
 
 // Upper-cases Latin (with German umlauts), Greek and Cyrillic letters; keeps ß and
-// anything else as it is; invalid bytes become U+FFFD.
+// anything else as it is; invalid bytes become U+FFFD. The same in every locale: "i" is
+// always "I", never the Turkish "İ".
 std::string toUpperText(std::string_view utf8);
 // Number of code points (invalid bytes count one each).
 std::size_t utf8Length(std::string_view utf8);

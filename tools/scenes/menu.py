@@ -6,6 +6,7 @@
 # rest in a "Content" box that ScaleToFit shrinks into the space below the top bar.
 import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ui import *
+from skins import COUNT as SKIN_COUNT, PRICE
 from hud import ltext, icon_button, caption_button, star_counter, WHITE, INK, BLUE, GREEN, ORANGE, PINK, GREY, GOLD, A
 
 UI = "App"
@@ -85,15 +86,63 @@ choose = with_stars(node("ChooseLevel", rect(*STRETCH), [image((0.93,0.95,1,1), 
     back("ChooseLevel"),
 ], active=False), "ChooseLevel")
 
-# Market: until the catalogue comes, the stars and the skins owned.
-market = with_stars(node("Markets", rect(*STRETCH), [image((1,0.96,0.92,1), None, True)], [
+# Market: the skin catalogue (a frame pulses on the selected entry; a lock with the price
+# covers the skins not owned), the buy button and the promo code. While the market tutorial
+# is pending, selecting a new skin dims the screen around a copy of the buy button.
+MK = C + "Markets/Body/Content/"
+COLS = 5
+def entry(n):
+    r, c = divmod(n - 1, COLS)
+    E = MK + "Catalogue/Skin%d" % n
+    return button("Skin%d" % n, rect((0.5,0.5),(0.5,0.5),((c - (COLS - 1) / 2) * 170, 150 - r * 155),(140,140)), None,
+                  (1,1,1,0.92), "button", [bind(E, "priceObject", "selectObj")],
+                  extra=[{"type": "priceObject", "objId": n, "isBuy": n == 1, "selecterRef": MK + "Catalogue/Frame",
+                          "lockImageRef": E + "/Lock", "pictureRef": E + "/Picture"}],
+                  children=[
+        node("Picture", rect((0.5,0.5),(0.5,0.5),(0,4),(112,112)), [image(WHITE, "ball_skin_%d" % n)]),
+        node("Lock", rect((0,0),(1,1),(0,0),(0,0)), [image((0.93,0.94,0.98,0.45), "button")], [
+            node("Padlock", rect((0,1),(0,1),(10,-8),(40,40),(0,1)), [image(INK, "lock")]),
+            node("Price", rect((1,0),(1,0),(-6,6),(78,40),(1,0)), [image((1,1,1,0.95), "panel")], [
+                node("Star", rect((0,0.5),(0,0.5),(20,0),(28,28)), [image(GOLD, "star_full")]),
+                node("Count", rect((0,0),(1,1),(18,0),(-36,0)), [text(str(PRICE), 26, INK)])])])])
+
+catalogue = node("Catalogue", rect((0.5,0.5),(0.5,0.5),(0,40),(860,320)), [], [entry(n) for n in range(1, SKIN_COUNT + 1)] + [
+    node("Frame", rect((0.5,0.5),(0.5,0.5),(0,0),(158,158)), [image(GREEN, "frame"),
+         {"type": "objSelecter", "thisSprite": MK + "Catalogue/Frame", "positiveColor": list(GREEN), "negativeColor": [0.92,0.3,0.3,1],
+          "maskCanvas": MK + "BuyMask", "buyButtonClone": MK + "BuyButtonCopy"}])])
+
+def buy_button(name, onClick, active=True, extra=()):
+    return button(name, rect((0.5,0.5),(0.5,0.5),(-340,-270),(300,96)), None, ORANGE, "button", onClick, active=active, extra=extra,
+                  children=[node("Label", rect((0,0),(1,1),(-36,0),(-80,0)), ltext("buy", 34)),
+                            node("Star", rect((1,0.5),(1,0.5),(-62,0),(34,34)), [image(WHITE, "star_full")]),
+                            node("Price", rect((1,0.5),(1,0.5),(-28,0),(30,40)), [text(str(PRICE), 32, WHITE)])])
+
+PF = MK + "PromoField"
+market = with_stars(node("Markets", rect(*STRETCH), [image((1,0.96,0.92,1), None, True),
+    {"type": "moneyCounter", "levelCount": 300, "uiStarsToShop": C + "Markets/StarCounter", "objectSelecterRef": MK + "Catalogue/Frame",
+     "objectCost": PRICE}], [
     title("skins"),
-    body((1000,420), [
-        node("Caption", rect((0.5,1),(0.5,1),(0,-10),(800,56),(0.5,1)), ltext("your_skins", 36, INK)),
-        node("Owned", rect((0.5,0.5),(0.5,0.5),(0,10),(760,140)),
-             [{"type": "ownedSkinsView", "itemTemplate": {"template": "owned_skin"}}]),
-        node("SelectNewSkinCanvass", rect((0.5,0),(0.5,0),(0,20),(760,70),(0.5,0)), [image((1,0.88,0.55,0.95), "panel")], [
+    body((1100,680), [
+        node("SelectNewSkinCanvass", rect((0.5,1),(0.5,1),(0,0),(760,60),(0.5,1)), [image((1,0.88,0.55,0.95), "panel")], [
             node("Label", rect(*STRETCH), ltext("tutorial_pick_skin", 28, INK))], active=False),
+        catalogue,
+        buy_button("BuyButton", [bind(C + "Markets", "moneyCounter", "truBuySelectedObj")]),
+        button("PromoField", rect((0.5,0.5),(0.5,0.5),(110,-270),(440,84)), None, WHITE, "panel", [],
+               extra=[{"type": "InputField", "textComponent": PF + "/Text", "placeholder": PF + "/Placeholder", "characterLimit": 32}],
+               children=[node("Placeholder", rect((0,0),(1,1),(0,0),(-48,0)), ltext("promo_placeholder", 30, (0.55,0.58,0.68,1), "MiddleLeft")),
+                         node("Text", rect((0,0),(1,1),(0,0),(-48,0)), [text("", 30, INK, "MiddleLeft")])]),
+        caption_button("PromoButton", rect((0.5,0.5),(0.5,0.5),(430,-270),(180,84)), "promo_redeem", BLUE,
+                       [bind(MK + "PromoButton", "promoCodeObserve", "getPromoReward")],
+                       extra=[{"type": "promoCodeObserve", "textTocheck": PF, "promoButton": MK + "PromoButton", "promoField": PF,
+                               "easyMoneyViewRef": C + "Markets/StarCounter", "placeHolderText": PF + "/Placeholder"}]),
+        # The tutorial's mask: it dims and blocks the whole screen (the back button and the
+        # counter stay above it) but for a copy of the buy button, which ends the tutorial.
+        node("BuyMask", rect((0.5,0.5),(0.5,0.5),(0,0),(12000,12000)), [image((0.1,0.12,0.2,0.6), None, True)], [
+            node("Hint", rect((0.5,0.5),(0.5,0.5),(-340,-175),(560,64)), [image((1,1,1,0.95), "panel")], [
+                node("Label", rect(*STRETCH), ltext("tutorial_buy", 28, INK))])], active=False),
+        buy_button("BuyButtonCopy", [bind(MK + "BuyButtonCopy", "marketBuyBtnTutor", "buyBtnClickEvent")], active=False,
+                   extra=[{"type": "marketBuyBtnTutor", "maskCanvas": MK + "BuyMask", "buyButtonClone": MK + "BuyButtonCopy",
+                           "marketCanvasMask": MK + "SelectNewSkinCanvass", "mainMenuCanvasMask": MM + "MainMenuMaskForShop"}]),
     ]),
     back("Markets"),
 ], active=False), "Markets")
@@ -184,7 +233,4 @@ dump(A + "/templates/page_dot.json", {"object": button(D, rect((0.5,0.5),(0.5,0.
     extra=[{"type": "easyIndicator", "faceImageRef": D + "/Face"}],
     children=[node("Face", rect((0.5,0.5),(0.5,0.5),(0,0),(30,30)), [image(BLUE, "dot")], active=False)])})
 
-dump(A + "/templates/owned_skin.json", {"object": node("OwnedSkin", rect((0.5,0.5),(0.5,0.5),(0,0),(120,120)),
-    [image(WHITE, "ball_skin_1")],
-    [node("Selected", rect((1,0),(1,0),(-6,6),(44,44),(1,0)), [image(GREEN, "icon_check")], active=False)])})
 print("ok")

@@ -1,13 +1,39 @@
 # Writes the level-piece templates (balls, pads, finish, pit, hazard, floors) and their materials.
 import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ui import dump
+from skins import SKINS, COUNT, material
 A = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 def visual(mesh, material):
     return [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "materials": [material]}]
 
 # One ball per skin. Light, so a pad's force reads directly as launch speed (m/s).
-for n in range(1, 11):
+def trail(skin):
+    # Every ball leaves a short trail of soft dots when fast; some skins a long coloured one early.
+    if "trail" not in skin:
+        return [{"type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1,
+                 "emissionRate": 0, "startLifetime": 0.35, "startSpeed": 0.1, "coneAngle": 180, "startSize": 0.42, "endSize": 0.05,
+                 "startColor": [1, 1, 1, 0.55], "endColor": [1, 0.95, 0.8, 0], "maxParticles": 60},
+                {"type": "speedTrail"}]
+    start, end = skin["trail"]
+    return [{"type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1,
+             "emissionRate": 0, "startLifetime": 0.6, "startSpeed": 0.15, "coneAngle": 180, "startSize": 0.5, "endSize": 0.08,
+             "startColor": start, "endColor": end, "maxParticles": 140},
+            {"type": "speedTrail", "minSpeed": 2.0, "ratePerSpeed": 20, "maxRate": 140}]
+
+for n in range(1, COUNT + 1):
+    skin = SKINS[n - 1]
+    dump(A + "/materials/ball_skin_%d.json" % n, material(n))
+    children = [
+        # The ball's shadow: its own mesh flattened onto the ground by the planar-shadow material.
+        {"name": "Shadow", "components": visual("sphere", "planar_shadow") + [{"type": "PlanarShadow2", "planeHeight": 0.01}]},
+        {"name": "Trail", "components": trail(skin)}]
+    if "halo" in skin:
+        # A soft light round a glowing ball, riding with it.
+        children.append({"name": "Halo", "components": [{"type": "ParticleSystem", "playOnAwake": True, "looping": True,
+            "duration": 1, "emissionRate": 10, "startLifetime": 0.6, "startSpeed": 0, "coneAngle": 0, "startSize": 1.05,
+            "endSize": 1.25, "startColor": skin["halo"], "endColor": skin["halo"][:3] + [0], "maxParticles": 12,
+            "simulateInWorldSpace": False}]})
     dump(A + "/templates/ball_%d.json" % n, {"object": {
         "name": "ball", "tag": "Player", "scale": [0.6, 0.6, 0.6],
         "components": visual("sphere", "ball_skin_%d" % n) + [
@@ -15,14 +41,7 @@ for n in range(1, 11):
             {"type": "SphereCollider", "radius": 0.5, "material": {"friction": 0.5, "bounciness": 0.15}},
             {"type": "AudioSource", "clip": "tap", "playOnAwake": False, "volume": 0.8},
             {"type": "ballScript"}, {"type": "ball_rotation"}],
-        # The ball's shadow: its own mesh flattened onto the ground by the planar-shadow material.
-        "children": [{"name": "Shadow", "components": visual("sphere", "planar_shadow") + [
-            {"type": "PlanarShadow2", "planeHeight": 0.01}]},
-            # A short trail of soft dots behind a fast ball.
-            {"name": "Trail", "components": [{"type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1,
-                "emissionRate": 0, "startLifetime": 0.35, "startSpeed": 0.1, "coneAngle": 180, "startSize": 0.42, "endSize": 0.05,
-                "startColor": [1, 1, 1, 0.55], "endColor": [1, 0.95, 0.8, 0], "maxParticles": 60},
-                {"type": "speedTrail"}]}]}})
+        "children": children}})
 
 # A static block: floors, walls, ramps. Scale it in the scene; its tiles keep their size.
 dump(A + "/templates/block.json", {"object": {"name": "block",
@@ -81,7 +100,7 @@ dump(A + "/templates/hazard.json", {"object": {"name": "hazard",
 
 # The ball maker with every skin.
 dump(A + "/templates/ball_maker.json", {"object": {"name": "BallMaker", "components": [
-    {"type": "ballMaterialSetter", "templateArray": [{"template": "ball_%d" % n} for n in range(1, 11)]}]}})
+    {"type": "ballMaterialSetter", "templateArray": [{"template": "ball_%d" % n} for n in range(1, COUNT + 1)]}]}})
 
 # ---- moving mechanisms: each moving part carries a kinematic body, so it carries and pushes the ball ----
 KINEMATIC = {"type": "Rigidbody", "isKinematic": True, "useGravity": False}

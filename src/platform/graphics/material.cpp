@@ -56,7 +56,7 @@ bool isShaderName(const std::string& name) {
 }
 
 const std::map<std::string, float>& shaderDefaults(const std::string& shader) {
-    static const std::map<std::string, float> lit{{"glossiness", 0.25f}, {"rim", 0.2f}};
+    static const std::map<std::string, float> lit{{"glossiness", 0.25f}, {"rim", 0.2f}, {"emission", 0.f}};
     static const std::map<std::string, float> shadow{{"planeHeight", 0.f}, {"shadowAlpha", 0.3f}};
     static const std::map<std::string, float> none;
     if (shader == "lit") return lit;

@@ -4,7 +4,8 @@
 // assets/materials/<name>.json:
 //   { "shader": "lit", "color": [r, g, b, a] or "#rrggbb[aa]", "mainTexture": "checker",
 //     "tiling": [x, y], "offset": [x, y], "floats": {"glossiness": 0.4}, "transparent": false }
-// Shaders: "lit" (diffuse with soft ambient; floats glossiness, rim), "unlit", and
+// Shaders: "lit" (diffuse with soft ambient; floats glossiness, rim, and emission: 0 lit by
+// the sun only, 1 the texture's own colour whatever the light, for glowing balls), "unlit", and
 // "planarShadow" (flattens the mesh onto the plane y = planeHeight along the light; float
 // shadowAlpha).
 #include <map>
