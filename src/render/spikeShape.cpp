@@ -5,43 +5,17 @@
 
 #include "platform/engine.h"
 #include "platform/graphics/renderer.h"
+#include "render/shape_builder.h"
 
 void spikeShape::describe(tw::TypeBuilder<spikeShape>& t) {
     t.field("spacing", &spikeShape::spacing).field("height", &spikeShape::height);
 }
 TW_COMPONENT(spikeShape);
 
-namespace {
-
-struct Builder {
-    tw::Vec3 size;  // world size of the box; positions are divided by it at the end
-    std::vector<tw::Vec3> v, n;
-    std::vector<tw::Vec2> uv;
-    std::vector<int> tris[2];
-
-    // A flat triangle or quad in world units, turned to face `out`.
-    void face(std::vector<tw::Vec3> p, const tw::Vec3& out, int part) {
-        tw::Vec3 nrm = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
-        if (glm::dot(nrm, out) < 0.f) {
-            std::reverse(p.begin(), p.end());
-            nrm = -nrm;
-        }
-        const int base = static_cast<int>(v.size());
-        for (const tw::Vec3& q : p) {
-            v.push_back(q);
-            n.push_back(nrm);
-            uv.emplace_back(q.x + q.z, q.y + q.z);
-        }
-        for (int i = 1; i + 1 < static_cast<int>(p.size()); ++i) tris[part].insert(tris[part].end(), {base, base + i, base + i + 1});
-    }
-};
-
-}  // namespace
-
 tw::MeshPtr spikeShape::build(const tw::Vec3& sizeIn, float spacing, float height) {
     const tw::Vec3 size = glm::max(sizeIn, tw::Vec3(1e-3f));
     const float gap = std::max(spacing, 0.05f);
-    Builder b{size, {}, {}, {}, {}};
+    render::ShapeBuilder b(size, 2);
     const tw::Vec3 half = size * 0.5f;
     // Spikes stand on every face but the bottom; the core shrinks by their height there, but
     // never below a fifth of the box.
@@ -95,17 +69,7 @@ tw::MeshPtr spikeShape::build(const tw::Vec3& sizeIn, float spacing, float heigh
                 }
             }
     }
-    // Into the box's unit space: positions divide by the size, normals scale by it (the
-    // renderer's inverse transpose brings them back).
-    for (auto& p : b.v) p /= size;
-    for (auto& q : b.n) q = glm::normalize(q * size);
-    auto mesh = std::make_shared<tw::Mesh>("Spikes");
-    mesh->setVertices(std::move(b.v));
-    mesh->setNormals(std::move(b.n));
-    mesh->setUv(std::move(b.uv));
-    mesh->setTriangles(std::move(b.tris[0]), 0);
-    mesh->setTriangles(std::move(b.tris[1]), 1);
-    return mesh;
+    return b.finish("Spikes");
 }
 
 void spikeShape::rebuild() {

@@ -177,8 +177,9 @@ dump(A + "/templates/pass_once_box.json", {"object": {"name": "pass_once_box",
     "components": visual("cube", "box_open") + [{"type": "BoxCollider", "isTrigger": True},
                   {"type": "negativeBoxScript", "materialAfterCollision": "box_closed"},
                   {"type": "AudioSource", "clip": "box", "playOnAwake": False, "volume": 0.8}],
-    "children": [part("Frame%d" % i, (x, 0.5, z), (0.04, 0.04, 1.0) if z == 0 else (1.0, 0.04, 0.04), "box_frame", collider=False)
-                 for i, (x, z) in enumerate(((-0.5, 0), (0.5, 0), (0, -0.5), (0, 0.5)))]}})
+    # Its frame and marks: an open doorway with a "1" (pass once), a cross once closed.
+    "children": [{"name": "Dress", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["box_frame", "chevron"]},
+                                                  {"type": "boxDress"}]}]}})
 
 # Speed strip: a floor tile with bright chevrons that speeds up whatever first touches it.
 dump(A + "/templates/speed_strip.json", {"object": {"name": "speed_strip",
@@ -212,7 +213,7 @@ for name, color in (("platform", [0.98, 0.62, 0.25, 1]), ("platform_top", [1.0, 
                     ("catapult_wood", [0.8, 0.58, 0.36, 1]), ("rope_alt", [0.62, 0.5, 0.32, 1]),
                     ("catapult_base", [0.55, 0.38, 0.25, 1]), ("catapult_arm", [0.85, 0.3, 0.28, 1]),
                     ("rope", [0.8, 0.68, 0.45, 1]), ("rope_bob", [0.6, 0.62, 0.7, 1]),
-                    ("box_closed", [0.85, 0.3, 0.3, 1]), ("box_frame", [0.85, 0.3, 0.3, 1]),
+                    ("box_closed", [0.85, 0.3, 0.3, 1]), ("box_frame", [0.6, 0.14, 0.18, 1]),
                     ("speed_chevron", [1, 0.92, 0.3, 1]),
                     ("zone_enabler", [0.35, 0.85, 0.45, 1]), ("zone_disabler", [0.9, 0.35, 0.4, 1]),
                     ("ghost", [0.7, 0.55, 0.95, 1]), ("start_marker", [0.95, 0.45, 0.8, 1])):
