@@ -706,6 +706,69 @@ void drawSkins(Writer& out) {
     }
 }
 
+
+// The checkpoint button, drawn at its size on the loss screen (400 × 90 layout units, so no
+// nine-slicing): blue with a lilac video badge while an interstitial has to unlock it, green
+// with a white flag once it is unlocked.
+void drawCheckpointButtons(Writer& out) {
+    auto camera = [](V2 q) {
+        const std::vector<V2> lens{{82, 64}, {112, 44}, {112, 84}};
+        return unite(sdRoundRect(q, {52, 64}, {36, 26}, 10), sdPolygon(q, lens, 4.f));
+    };
+    auto flag = [](V2 q) {
+        const std::vector<V2> cloth{{50, 24}, {104, 42}, {50, 62}};
+        return unite(sdRoundRect(q, {44, 66}, {6, 44}, 4), sdPolygon(q, cloth, 4.f));
+    };
+    auto draw = [&](const char* name, Rgba light, Rgba dark, Rgba badgeRim, Rgba badge, auto glyph) {
+        Picture p(400, 96);
+        auto body = [](V2 q) { return sdRoundRect(q, {200, 45}, {194, 40}, 38); };
+        shadow(p, body, 4.f, 6.f, 0.25f);
+        p.paint([](V2 q) { return sdRoundRect(q, {200, 50}, {194, 40}, 38); }, mixc(dark, kInk, 0.25f));  // lip
+        p.paint(body, [&](V2 q) { return mixc(light, dark, (q.y - 6) / 80); });
+        p.paint([](V2 q) { return sdRoundRect(q, {200, 22}, {170, 9}, 9); }, withAlpha(kWhite, 0.4f), 6.f);  // gloss
+        auto disc = [](V2 q) { return sdCircle(q, {48, 45}, 31); };
+        p.paint([](V2 q) { return sdCircle(q, {48, 47}, 33); }, badgeRim);
+        p.paint(disc, badge);
+        // The glyph, drawn for a 128 box, shrunk into the badge.
+        const auto small = [&](V2 q) { return glyph((q - V2{48, 45}) * (1 / 0.36f) + V2{64, 64}) * 0.36f; };
+        shadow(p, small, 1.5f, 2.f, 0.3f);
+        p.paint(small, kWhite);
+        out.save(p, name);
+    };
+    draw("button_checkpoint", hex(0x9CCBF7), hex(0x5B9BE8), hex(0x8E78CC), kLilac, camera);
+    draw("button_checkpoint_on", hex(0xA8EBC0), hex(0x3FA66A), hex(0x2F8A55), hex(0x56B877), flag);
+}
+
+// The tap hint: a white hand pointing up with its finger, and the ring that spreads under it.
+void drawHint(Writer& out) {
+    {
+        Picture p(256, 256);
+        auto hand = [](V2 q) {
+            const float finger = sdRoundRect(q, {112, 84}, {19, 62}, 19);
+            const float palm = sdRoundRect(q, {136, 176}, {58, 52}, 34);
+            const float knuckles = unite(unite(sdCircle(q, {150, 132}, 19), sdCircle(q, {182, 140}, 18)), sdCircle(q, {204, 156}, 15));
+            const float thumb = sdSegment(q, {92, 178}, {64, 138}, 34);
+            const float wrist = sdRoundRect(q, {148, 232}, {44, 18}, 10);
+            return unite(unite(unite(finger, palm), unite(knuckles, thumb)), wrist);
+        };
+        shadow(p, hand, 6.f, 8.f, 0.35f);
+        p.paint([&](V2 q) { return hand(q) - 5.f; }, kInk);  // outline
+        p.paint(hand, [](V2 q) { return mixc(kWhite, hex(0xE3E8F4), (q.y - 20) / 220); });
+        p.paint([](V2 q) { return sdRoundRect(q, {112, 36}, {11, 9}, 8); }, hex(0xF7D9E2));  // the nail
+        // Fold lines between the bent fingers and the cuff.
+        p.paint([](V2 q) { return unite(sdSegment(q, {166, 120}, {166, 148}, 4), sdSegment(q, {194, 132}, {194, 156}, 4)); },
+                withAlpha(kInk, 0.5f));
+        p.paint([](V2 q) { return sdRoundRect(q, {148, 236}, {46, 14}, 8); }, kBlue);
+        out.save(p, "hint_hand");
+    }
+    {
+        Picture p(256, 256);
+        p.paint([](V2 q) { return std::abs(sdCircle(q, {128, 128}, 104)) - 9.f; }, kWhite, 2.f);
+        p.paint([](V2 q) { return std::abs(sdCircle(q, {128, 128}, 78)) - 4.f; }, withAlpha(kWhite, 0.6f), 2.f);
+        out.save(p, "hint_ring");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -716,6 +779,8 @@ int main(int argc, char** argv) {
     drawButtons(out);
     drawStars(out);
     drawIcons(out);
+    drawCheckpointButtons(out);
+    drawHint(out);
     drawTiles(out);
     drawSkins(out);
     std::printf("make_textures: %d pictures in %s\n", out.written, out.dir.c_str());

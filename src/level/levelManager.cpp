@@ -4,6 +4,7 @@
 
 #include "level/ad_links.h"
 #include "level/award_rules.h"
+#include "level/checkPointPlace.h"
 #include "level/extraRewardScript.h"
 #include "level/lvl_RECORD_LOCALIZE.h"
 #include "level/progressBarInplay.h"
@@ -59,6 +60,10 @@ void levelManager::describe(tw::TypeBuilder<levelManager>& t) {
         .call("trySkipLevel", &levelManager::trySkipLevel)
         .call("setPossibleToSkipLevel", &levelManager::setPossibleToSkipLevel)
         .call("setPosibleToGoCheckPoint", &levelManager::setPosibleToGoCheckPoint)
+        .call("showCheckPointButton", &levelManager::showCheckPointButton)
+        .call("fixCheckPointTime", &levelManager::fixCheckPointTime)
+        .call("goToCheckPoint", &levelManager::goToCheckPoint)
+        .call("goToCheckPointHandle", &levelManager::goToCheckPointHandle)
         .call("skipLevel", &levelManager::skipLevel)
         .call("goToMainMenu", &levelManager::goToMainMenu)
         .call("DeleteAll", &levelManager::DeleteAll)
@@ -140,13 +145,17 @@ void levelManager::start() { levelNumber = engine().scenes().activeSceneIndex();
 void levelManager::update() {
     if (!isPlay) return;
     currentTime += engine().time().deltaTime();
+    splitClock();
+    if (progressBarInplay* bar = pbINplayRef.get()) bar->setValueToPB(levelTimeTenths());
+}
+
+void levelManager::splitClock() {
     // Split in whole tenths, rounded to the microsecond first: summed frame lengths must not
     // read a tenth low (a float sum of 1/30 gives 754 for 75.5 s).
     const auto tenths = static_cast<long long>(std::floor(currentTime * 10.0 + 1e-5));
     iMinutes = static_cast<int>(tenths / 600);
     iSeconds = static_cast<int>(tenths % 600 / 10);
     iMSeconds = static_cast<int>(tenths % 10);
-    if (progressBarInplay* bar = pbINplayRef.get()) bar->setValueToPB(levelTimeTenths());
 }
 
 // ---- screens, pause, resume ----
@@ -173,6 +182,7 @@ void levelManager::startMusicIfSilent() {
 
 void levelManager::pauseGame() {
     engine().time().setTimeScale(0.f);
+    paused_ = true;
     showScreens(LevelScreens::paused);
     if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) video->pauseMusic();
     setListener(false);
@@ -181,6 +191,7 @@ void levelManager::pauseGame() {
 
 void levelManager::resumeGame() {
     engine().time().setTimeScale(1.f);
+    paused_ = false;
     isLoose = false;
     isPlay = true;
     showScreens(LevelScreens::playing);
@@ -253,6 +264,58 @@ void levelManager::setPosibleToGoCheckPoint() {
     canGoCheckPoint = true;
     setImageSprite(checkPointButton, goToChkPntImgOn);
     engine().events().emit("checkpoint_unlocked", {{"level", levelNumber}});
+}
+
+// ---- checkpoint ----
+
+namespace {
+int tenthsOf(double seconds) { return static_cast<int>(std::floor(seconds * 10.0 + 1e-5)); }
+}  // namespace
+
+void levelManager::showCheckPointButton() {
+    checkTime = currentTime;
+    setActive(checkPointButton, true);
+    chkPntBtnActive = true;
+    engine().events().emit("checkpoint_reached", {{"level", levelNumber}, {"time", tenthsOf(checkTime)}});
+}
+
+void levelManager::fixCheckPointTime() { checkTime = currentTime; }
+
+void levelManager::goToCheckPoint() {
+    // Without a reached zone there is nowhere to return to: stay on the loss screen.
+    checkPointPlace* zone = checkPointObject ? checkPointObject->getComponent<checkPointPlace>() : nullptr;
+    if (!zone || !chkPntBtnActive) {
+        engine().log().warning(std::string("goToCheckPoint: ") +
+                               (zone ? "the checkpoint has not been reached" : "checkPointObject carries no checkZone") +
+                               "; nothing happens");
+        return;
+    }
+    if (canGoCheckPoint) {
+        goToCheckPointHandle();
+    } else if (auto* ad = getComponent<interstitialLink>()) {
+        engine().events().emit("ad_requested", {{"kind", "interstitial"}, {"reason", "checkpoint"}});
+        ad->showAd();
+    } else {
+        engine().log().warning("goToCheckPoint: no interstitial on \"" + object().name() + "\"; the checkpoint stays locked");
+    }
+}
+
+void levelManager::goToCheckPointHandle() {
+    checkPointPlace* zone = checkPointObject ? checkPointObject->getComponent<checkPointPlace>() : nullptr;
+    if (!zone) {
+        engine().log().warning("goToCheckPointHandle: checkPointObject carries no checkZone; nothing happens");
+        return;
+    }
+    // Before anything moves: what the old run left waiting (a boom, a win, a box) must not
+    // act on the returned one.
+    beginNewRun();
+    zone->setPlayerToCheckPoint();
+    resumeGame();
+    currentTime = checkTime;
+    splitClock();
+    changeRestartBtnPosToPlay();
+    broadcast(&levelInterface::goToCheckPointHandle);
+    engine().events().emit("checkpoint_return", {{"level", levelNumber}, {"time", tenthsOf(checkTime)}});
 }
 
 void levelManager::skipLevel() {

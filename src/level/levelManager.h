@@ -88,6 +88,16 @@ public:
     void setPossibleToSkipLevel();
     // Unlocks the checkpoint restart (a closed interstitial): the button gets its open image.
     void setPosibleToGoCheckPoint();
+    // The ball entered the checkpoint: records the clock and offers the checkpoint button.
+    void showCheckPointButton();
+    // Records the clock as the checkpoint's time.
+    void fixCheckPointTime();
+    // The checkpoint button: returns to the checkpoint once unlocked, else offers the
+    // interstitial that unlocks it. Without a reached checkpoint it logs and does nothing.
+    void goToCheckPoint();
+    // The return: the ball at the zone at rest, the game resumed, the clock at the recorded
+    // time, and every client reset to its checkpoint state.
+    void goToCheckPointHandle();
     // Unlocks the next level, saves, and leaves for it.
     void skipLevel();
     // Closes the win screen and leaves for the menu.
@@ -104,6 +114,8 @@ public:
     bool isWinGame() const { return isWin; }
     // The level was lost.
     bool isLoosedGame() const { return isLoose; }
+    // Between pauseGame and the next resume (the pause screen is up).
+    bool isPaused() const { return paused_; }
     // The win screen's extra-reward button: asks for a video unless the reward was earned.
     void getExtraReward();
     // A watched video on the win screen: stores the extra 3 stars once and shows them.
@@ -130,6 +142,8 @@ public:
 private:
     void restartWithoutReload();
     int runGeneration_ = 0;
+    bool paused_ = false;
+    void splitClock();
     float checkAwards();
     int getCurrentAward() const;
     void sceneExit(int buildIndex);

@@ -1,9 +1,9 @@
 # Writes the demo levels, one a piece, and their build list build_demo.json. The tests play
 # them (each has a recorded solution); the shipped game never lists them. After a change:
 # build/release/solve N --build-list build_demo.json
-import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import math, os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ui import dump
-from levels import A, piece, floor, ramp, pad, finish, pit, ball_at, level
+from levels import A, piece, floor, ramp, pad, finish, pit, ball_at, level, checkpoint, tap_hint
 
 def demo(n, name, gold, objects, silver=None, bronze=None):
     s = level(n, name, gold, silver or gold + 5, bronze or gold + 12, objects)
@@ -107,6 +107,27 @@ for i in range(10):
 DEMOS[9] = demo(9, "workshop", 6.0, start(16) + crowd + [
     floor("Yard", -4, 24, y=-0.02, width=40),
     finish((0, 0, 12)),
+    pit(-10, 30),
+])
+
+# 10. Checkpoint: through the checkpoint gate on the ramp and off the end into the pit unless
+# a tap on the loose pad at the edge throws the ball over the gap. A return puts the ball back
+# on the ramp, so it rolls down again.
+DEMOS[10] = demo(10, "checkpoint", 9.0, start(12) + [
+    checkpoint("Checkpoint", (0, 0.02 + 3.7 * math.tan(math.radians(14)), -3.4)),
+    pad("Jump", (0, 0, 11.2), force=7, aim=(0, 1, 0.4), magnet=False),
+    floor("Far", 19, 30),
+    finish((0, 0, 26)),
+    pit(-10, 40),
+])
+
+# 11. Tap hint: the pad catches the ball and the game freezes under the hint; the tap that
+# ends it also fires the pad over the gap.
+DEMOS[11] = demo(11, "hint", 7.0, start(6) + [
+    pad("Pad", (0, 0, 4)),
+    tap_hint("Hint", (0, 0, 4)),
+    floor("Landing", 9, 22),
+    finish((0, 0, 18)),
     pit(-10, 30),
 ])
 

@@ -115,7 +115,11 @@ loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "OneShotSound", "
     node("Sad", rect((0.5,1),(0.5,1),(0,-150),(110,110),(0.5,1)), [image(GREY, "icon_ball_sad")]),
     caption_button("RestartButton", rect((0.5,0),(0.5,0),(0,130),(400,90),(0.5,0)), "try_again", ORANGE, [lm("restartLevel")], active=False),
     caption_button("RestartForCheckpoint", rect((0.5,0),(0.5,0),(-160,40),(280,70),(0.5,0)), "restart", GREY, [lm("restartLevel")], active=False),
-    caption_button("CheckPointButton", rect((0.5,0),(0.5,0),(0,240),(400,90),(0.5,0)), "go_checkpoint", BLUE, [], active=False),
+    # Its picture carries the video badge while the checkpoint is locked and the flag once an
+    # interstitial has unlocked it (goToChkPntImgOn); the caption leaves the badge room.
+    button("CheckPointButton", rect((0.5,0),(0.5,0),(0,240),(400,90),(0.5,0)), None, WHITE, "button_checkpoint",
+           [lm("goToCheckPoint")], active=False,
+           children=[node("Label", rect((0,0),(1,1),(36,0),(-88,0)), ltext("go_checkpoint", 28))]),
     icon_button("MenuButton", rect((1,0),(1,0),(-30,40),(70,70),(1,0)), "icon_home", GREY, [lm("goToMainMenu")]),
 ], (620, 520))], active=False)
 
@@ -161,7 +165,7 @@ camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": 
      "checkPointButton": P + "Loose/Panel/CheckPointButton", "restartButton": P + "Loose/Panel/RestartButton",
      "starsTemplate_0": {"template": "stars_0"}, "starsTemplate_1": {"template": "stars_1"},
      "starsTemplate_2": {"template": "stars_2"}, "starsTemplate_3": {"template": "stars_3"},
-     "lvlPercent": P + "Win/Panel/Quality", "goToChkPntImgOn": "icon_video_on",
+     "lvlPercent": P + "Win/Panel/Quality", "goToChkPntImgOn": "button_checkpoint_on",
      "overLayCanvas": P + "Overlay",
      "endLevelCanvasLvlNumber": P + "Win/Panel/LevelNumber", "endLevelCanvasTimer": P + "Win/Panel/Timer",
      "skipLevelButton": P + "Overlay/SkipButton", "skipLevelButton_for_pause": P + "Pause/Panel/SkipButton",

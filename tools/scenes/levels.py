@@ -49,6 +49,21 @@ def hazard(name, pos, scale, boom=True):
     c = [{"type": "gameOver", "addYoba": boom, "yobaRefMaker": "Main Camera/HUD"}]
     return piece("hazard", name, pos, scale, None, c)
 
+def checkpoint(name, pos, rot=None):
+    # `pos` on the floor's top: the zone's object sits a ball's radius above it, where a
+    # return to the checkpoint puts the ball. The controller finds the zone by itself.
+    return piece("checkpoint_zone", name, (pos[0], pos[1] + 0.32, pos[2]), None, rot)
+
+def tap_hint(name, pos, once_from_second=False, every_time=False, size=None):
+    # An unseen volume standing on `pos` (the floor's top): the ball entering it shows the tap
+    # hint and freezes the game until a tap. `size` (x, y, z) resizes the volume.
+    c = {"type": "tapTrigger"}
+    if once_from_second: c["workOnSecondTouch"] = True
+    if every_time: c["infinityWorker"] = True
+    comps = [c]
+    if size: comps.insert(0, {"type": "BoxCollider", "size": list(size), "center": [0, size[1] / 2, 0]})
+    return piece("tap_hint_zone", name, pos, None, None, comps)
+
 def ball_at(pos):
     return {"name": "BallMaker", "template": "ball_maker", "position": list(pos)}
 

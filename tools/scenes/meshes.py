@@ -72,4 +72,23 @@ gl.write("pad_glow")
 
 import mechanism_meshes
 mechanism_meshes.write_all()
+
+# Checkpoint gate, in metres from the zone's floor: two slim posts standing just outside a
+# 4 m floor (part 0), a lamp band round the middle of each post and a pennant on the right
+# one (part 1, the part that lights up once the ball has passed), and the feet and caps
+# (part 2). Its base reaches below the floor's top, so it stands beside the floor's edge.
+c = Mesh(3)
+for x in (-2.2, 2.2):
+    c.prism((x, 0), 0.09, -0.8, 2.4, 8)
+    c.prism((x, 0), 0.16, -0.8, -0.55, 8, part=2)
+    c.prism((x, 0), 0.15, 0.05, 0.2, 8, part=2)
+    c.prism((x, 0), 0.14, 2.4, 2.52, 8, part=2, radius_top=0.06)
+    c.prism((x, 0), 0.17, 0.9, 1.5, 10, part=1)
+    c.prism((x, 0), 0.2, 0.85, 0.9, 10, part=2)
+    c.prism((x, 0), 0.2, 1.5, 1.55, 10, part=2)
+# The pennant: a flat triangle pointing inwards from the right post, seen from both sides.
+for facing in (-1, 1):
+    tri = [(2.13, 2.35, 0.0), (2.13, 1.85, 0.0), (1.45, 2.1, 0.0)]
+    c.face(tri, 1, [(0, 1), (0, 0), (1, 0.5)], (0, 0, facing))
+c.write("checkpoint_gate")
 print("ok")

@@ -208,6 +208,57 @@ dump(A + "/templates/level_start.json", {"object": {"name": "level_start",
     "children": [{"name": "StartMarker", "position": [0, 0.5, 0]},
                  part("Disc", (0, 0.02, 0), (1.2, 0.02, 1.2), "start_marker", collider=False, mesh="cylinder")]}})
 
+# Checkpoint zone: a gate the ball rolls through. Its own position is where a return to the
+# checkpoint puts the ball, so the object sits a ball's radius above the floor (levels.py's
+# checkpoint() does that) and the gate and the volume reach down from there. The gate's lamps
+# (material slot 1) are grey until the ball has passed and glow green from then on.
+CP_LIFT = 0.32
+dump(A + "/templates/checkpoint_zone.json", {"object": {"name": "checkpoint_zone",
+    "components": [{"type": "BoxCollider", "isTrigger": True, "size": [4.2, 2.6, 0.8], "center": [0, 1.3 - CP_LIFT, 0]},
+                   {"type": "checkZone", "indicatorRef": "checkpoint_zone/Indicator"}],
+    "children": [{"name": "Indicator", "position": [0, -CP_LIFT, 0], "components": [
+        {"type": "MeshFilter", "mesh": "checkpoint_gate"},
+        {"type": "MeshRenderer", "materials": ["checkpoint_post", "checkpoint_off", "checkpoint_trim"]},
+        {"type": "checkIndicatorScript", "diactivMat": "checkpoint_off", "activMat": "checkpoint_on"}]}]}})
+dump(A + "/materials/checkpoint_off.json", {"shader": "lit", "color": [0.42, 0.44, 0.52, 1]})
+dump(A + "/materials/checkpoint_on.json", {"shader": "unlit", "color": [0.4, 1.0, 0.5, 1]})
+dump(A + "/materials/checkpoint_post.json", {"shader": "lit", "color": [0.95, 0.96, 0.98, 1], "floats": {"glossiness": 0.5, "rim": 0.15}})
+dump(A + "/materials/checkpoint_trim.json", {"shader": "lit", "color": [0.3, 0.34, 0.45, 1]})
+
+# Tap hint zone: an unseen volume; the ball entering it freezes the game under a dimmed
+# backdrop with a tapping hand until the player taps. Its canvas sits under the HUD: the
+# level dims, the HUD's buttons stay bright and usable (a pause during the hint shows over it).
+HINT = "tap_hint_zone/Hint/"
+def hint_rect(pos, size, anchor=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": [0.5, 0.5],
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+dump(A + "/templates/tap_hint_zone.json", {"object": {"name": "tap_hint_zone",
+    "components": [{"type": "BoxCollider", "isTrigger": True, "size": [4, 2, 1], "center": [0, 1, 0]},
+                   {"type": "tapTrigger", "tapAnimScriptRef": HINT + "Hand"}],
+    "children": [{"name": "Hint", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                                                 "sortingOrder": -1}],
+        "children": [
+            {"name": "Backdrop", "active": False, "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": [0.08, 0.1, 0.18, 0.5], "raycastTarget": False}],
+             "children": [{"name": "Ripple", "components": [hint_rect((-18, 42), (190, 190)),
+                 {"type": "Image", "color": [1, 1, 1, 0.8], "sprite": "hint_ring", "raycastTarget": False},
+                 {"type": "Animator", "controller": "tap_ripple", "updateMode": "unscaledTime"}]}]},
+            {"name": "Hand", "components": [hint_rect((40, -60), (220, 220)),
+                {"type": "Image", "color": [1, 1, 1, 1], "sprite": "hint_hand", "raycastTarget": False},
+                {"type": "Animator", "controller": "tap_hint", "updateMode": "unscaledTime"},
+                {"type": "tapAnimScript", "anim": HINT + "Hand", "matovayaPanel": HINT + "Backdrop"}]}]}]}})
+# The hand ("tap_hint", written by hand in assets/animators/) taps in a loop from "PlayAnim"
+# on and the ring spreads under its finger; both run in unscaled time.
+dump(A + "/animators/tap_ripple.json", {
+    "parameters": [],
+    "clips": {"ripple": {"tracks": [
+        {"property": "localScale", "relative": True, "keys": [[0, [0.3, 0.3, 1]], [0.3, [0.3, 0.3, 1]], [0.9, [1.2, 1.2, 1]], [1.0, [1.2, 1.2, 1]]]},
+        {"component": "Image", "property": "alpha", "keys": [[0, 0], [0.3, 0.9], [0.9, 0], [1.0, 0]]}]}},
+    "layers": [{"name": "Base Layer", "defaultState": "ripple", "states": [{"name": "ripple", "clip": "ripple", "loop": True}],
+                "transitions": []}]})
+
 for name, color in (("platform", [0.98, 0.62, 0.25, 1]), ("platform_top", [1.0, 0.78, 0.45, 1]), ("chevron", [1, 1, 1, 1]),
                     ("flip", [0.98, 0.85, 0.3, 1]), ("flip_alt", [0.93, 0.72, 0.24, 1]), ("hinge", [0.35, 0.35, 0.42, 1]),
                     ("catapult_wood", [0.8, 0.58, 0.36, 1]), ("rope_alt", [0.62, 0.5, 0.32, 1]),
