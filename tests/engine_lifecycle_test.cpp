@@ -48,6 +48,58 @@ TEST_F(Lifecycle, CreationStartUpdateAndPhysicsOrder) {
     EXPECT_EQ(take(), (std::vector<std::string>{"t:fixed", "t:fixed", "t:update"}));
 }
 
+// Each per-frame moment goes only to the components whose type overrides it, still in the
+// order the components joined the world: a private override, an inherited one and an
+// object made later all count.
+class UpdateOnly : public Component {
+public:
+    std::string label;
+    void update() override { gTrace->push_back(label + ":update"); }
+    static void describe(TypeBuilder<UpdateOnly>& t) { t.field("label", &UpdateOnly::label); }
+};
+class FixedOnly : public Component {
+public:
+    std::string label;
+    static void describe(TypeBuilder<FixedOnly>& t) { t.field("label", &FixedOnly::label); }
+
+private:
+    void fixedUpdate() override { gTrace->push_back(label + ":fixed"); }
+};
+class UpdateAndGui : public UpdateOnly {
+public:
+    void onGUI() override { gTrace->push_back(label + ":gui"); }
+    static void describe(TypeBuilder<UpdateAndGui>& t) { t.field<std::string>("label", &UpdateAndGui::label); }
+};
+class NoMoment : public Component {
+public:
+    void start() override { gTrace->push_back("n:start"); }
+    static void describe(TypeBuilder<NoMoment>&) {}
+};
+TW_COMPONENT_NAMED(UpdateOnly, "LifecycleUpdateOnly");
+TW_COMPONENT_NAMED(FixedOnly, "LifecycleFixedOnly");
+TW_COMPONENT_NAMED(UpdateAndGui, "LifecycleUpdateAndGui");
+TW_COMPONENT_NAMED(NoMoment, "LifecycleNoMoment");
+
+TEST_F(Lifecycle, EachMomentReachesItsOverridersInJoiningOrder) {
+    static_assert(hooksOf<UpdateOnly>() == Component::kUpdateHook);
+    static_assert(hooksOf<FixedOnly>() == Component::kFixedUpdateHook);
+    static_assert(hooksOf<UpdateAndGui>() == (Component::kUpdateHook | Component::kGUIHook));
+    static_assert(hooksOf<NoMoment>() == 0);
+    SceneObject& a = e->world().createObject("a", 0);
+    a.addComponent<UpdateOnly>().label = "u1";
+    a.addComponent<FixedOnly>().label = "f1";
+    SceneObject& b = e->world().createObject("b", 0);
+    b.addComponent<NoMoment>();
+    b.addComponent<UpdateAndGui>().label = "g1";
+    a.addComponent<FixedOnly>().label = "f2";  // joins after g1, on the first object
+    a.addComponent<UpdateOnly>().label = "u2";
+    SceneObject& copy = e->world().instantiate(b);
+    copy.getComponent<UpdateAndGui>()->label = "g2";
+    e.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"n:start", "n:start", "f1:fixed", "f2:fixed", "u1:update",
+                                                "g1:update", "u2:update", "g2:update", "g1:gui", "g2:gui"}));
+}
+
 TEST_F(Lifecycle, InactiveObjectsGetNoCallsUntilActivated) {
     SceneObject& parent = e->world().createObject("p", 0);
     parent.setActive(false);

@@ -38,23 +38,31 @@ TEST_F(Triggers, HandlersRunInsideThePhysicsStep) {
     EXPECT_FLOAT_EQ(rec(zone).deltaInCallback, Time::kFixedDeltaTime);
 }
 
-TEST_F(Triggers, KinematicAndChildCollidersCountButBodilessOnesDoNot) {
+TEST_F(Triggers, ChildCollidersCountButBodilessAndKinematicOnesDoNot) {
     SceneObject& zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
     // A static box inside the zone: no body on either side, no event.
     box("crate", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-    // A kinematic body with its collider on a child: the child's and the body's object
-    // both hear the enter, and the zone sees the child's collider.
+    // A kinematic part crossing a static zone pairs with it no more than with a static box
+    // (as Bullet's own filter has it; every zone of the game waits for the ball).
+    SceneObject& sled = box("sled", {0, -0.5f, 0}, {0.5f, 0.2f, 0.5f});
+    sled.addComponent<Rigidbody>().setIsKinematic(true);
+    // A body with its collider on a child: the child's and the body's object both hear the
+    // enter, and the zone sees the child's collider.
     SceneObject& cart = world().createObject("cart", 0);
-    cart.transform().setPosition({0, 0.5f, 0});
-    cart.addComponent<Rigidbody>().setIsKinematic(true);
+    cart.transform().setPosition({0, 0.7f, 0});
+    cart.addComponent<Rigidbody>().setUseGravity(false);
     cart.addComponent<Recorder>();
     SceneObject& wheel = world().createObject("wheel", 0, &cart);
     wheel.addComponent<SphereCollider>().setRadius(0.25f);
     wheel.addComponent<Recorder>();
-    steps(3);
+    for (int f = 0; f < 3; ++f) {
+        sled.transform().setPosition({0.1f * static_cast<float>(f), -0.5f, 0});
+        steps(1);
+    }
     EXPECT_EQ(rec(zone).take(), (Lines{"enter wheel"}));
     EXPECT_EQ(rec(wheel).take(), (Lines{"enter zone"}));
     EXPECT_EQ(rec(cart).take(), (Lines{"enter zone"}));
+    EXPECT_EQ(rec(sled).take(), Lines{});
     EXPECT_EQ(wheel.getComponent<SphereCollider>()->attachedRigidbody(), cart.getComponent<Rigidbody>());
 }
 

@@ -94,4 +94,22 @@ TEST_F(Kinematic, AMoveMadeWhileFrozenWaitsAndThenGlidesInsteadOfKicking) {
     EXPECT_NEAR(b.transform().position().y - lift.transform().position().y, 0.5f, 0.02f);
 }
 
+// A part moved from fixedUpdate is where it was put by the end of that very step (the move
+// is meant for that step), so it pushes with its real speed and never trails behind.
+class StepMover : public Component {
+public:
+    float perStep = 0.1f;
+    void fixedUpdate() override { transform().setPosition(transform().position() + Vec3(perStep, 0, 0)); }
+};
+
+TEST_F(Kinematic, APartMovedInFixedUpdateArrivesInThatStep) {
+    SceneObject& sled = part("sled", {0, 0, 0}, {1, 0.2f, 1});
+    sled.addComponent<StepMover>();
+    e.frames(1);
+    for (int f = 0; f < 12; ++f) {  // frames of one step and of two
+        e.frames(1);
+        EXPECT_NEAR(body(sled).velocity().x, 5.f, 1e-3f) << "frame " << f;
+    }
+}
+
 }  // namespace

@@ -90,4 +90,33 @@ TEST_F(Queries, OverlapBoxFindsTouchingCollidersOfEveryKindInCreationOrder) {
               (std::vector<std::string>{"block", "ball"}));
 }
 
+TEST_F(Queries, AColliderFollowsEveryMoveOfTheObjectsAboveIt) {
+    // Static colliders deep under plain objects: a move anywhere up the chain, a reparent, and
+    // a move of the new parent each carry them along; a sibling tree stays put.
+    SceneObject& top = world().createObject("top", 0);
+    SceneObject& mid = world().createObject("mid", 0, &top);
+    SceneObject& leaf = box("leaf", {0, 0, 0}, {0.2f, 0.2f, 0.2f});
+    leaf.setParent(&mid, false);
+    SceneObject& other = world().createObject("other", 0);
+    box("still", {0, 0, 3}, {0.2f, 0.2f, 0.2f}).setParent(&other, true);
+    steps(1);
+    auto at = [&](Vec3 p) { return names(physics().overlapBox(p, Vec3(0.05f))); };
+    EXPECT_EQ(at({0, 0, 0}), (std::vector<std::string>{"leaf"}));
+    top.transform().setPosition({5, 0, 0});
+    steps(1);
+    EXPECT_EQ(at({5, 0, 0}), (std::vector<std::string>{"leaf"}));
+    mid.transform().setLocalRotation(eulerDegrees({0, 90, 0}));
+    mid.transform().setLocalPosition({0, 2, 0});
+    steps(1);
+    EXPECT_EQ(at({5, 2, 0}), (std::vector<std::string>{"leaf"}));
+    leaf.setParent(&other, false);  // keeps its local pose under a parent at the origin
+    steps(1);
+    EXPECT_EQ(at({0, 0, 0}), (std::vector<std::string>{"leaf"}));
+    EXPECT_TRUE(at({5, 2, 0}).empty());
+    other.transform().setPosition({0, -4, 0});
+    steps(1);
+    EXPECT_EQ(at({0, -4, 0}), (std::vector<std::string>{"leaf"}));
+    EXPECT_EQ(at({0, -4, 3}), (std::vector<std::string>{"still"}));
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Base of every behaviour attached to a scene object, with its lifecycle moments.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/handle.h"
@@ -67,10 +69,16 @@ public:
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
 
+    // Which of the per-frame moments this component's type overrides (`hooksOf<T>()`); the
+    // world calls a moment only on components that have it. Every moment until told.
+    enum Hook : std::uint8_t { kUpdateHook = 1, kFixedUpdateHook = 2, kGUIHook = 4, kEveryHook = 7 };
+    std::uint8_t hooks() const { return hooks_; }
+
 private:
     friend class World;
     friend class SceneObject;
     SceneObject* object_ = nullptr;
+    std::uint8_t hooks_ = kEveryHook;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -78,5 +86,30 @@ private:
     bool enabledCalled_ = false;  // onEnable delivered and not yet undone
     bool destroyed_ = false;
 };
+
+// The per-frame moments T overrides, from the type of &T::update and the others: where no
+// class below Component declares one it is Component's own. One that T cannot name (a
+// private override) counts as overridden.
+template <class T>
+constexpr std::uint8_t hooksOf() {
+    std::uint8_t h = 0;
+    if constexpr (requires { &T::update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) h |= Component::kUpdateHook;
+    } else {
+        h |= Component::kUpdateHook;
+    }
+    if constexpr (requires { &T::fixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+            h |= Component::kFixedUpdateHook;
+    } else {
+        h |= Component::kFixedUpdateHook;
+    }
+    if constexpr (requires { &T::onGUI; }) {
+        if constexpr (!std::is_same_v<decltype(&T::onGUI), void (Component::*)()>) h |= Component::kGUIHook;
+    } else {
+        h |= Component::kGUIHook;
+    }
+    return h;
+}
 
 }  // namespace tw

@@ -73,6 +73,7 @@ void Engine::frame() {
     for (int i = 0; i < steps; ++i) {
         time_.setInPhysics(true);
         time_.beginPhysicsStep();
+        for (auto& m : modules_) m->beforeFixedUpdate();
         world_.callFixedUpdates();
         for (auto& m : modules_) m->physicsStep(Time::kFixedDeltaTime);
         time_.setInPhysics(false);

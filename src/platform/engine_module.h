@@ -21,6 +21,8 @@ public:
     virtual void beforeEvents() {}
     // After input and queued platform events (UI pointer routing).
     virtual void afterInput() {}
+    // Each physics step, before the components' fixedUpdate.
+    virtual void beforeFixedUpdate() {}
     // One physics step, after every component's fixedUpdate.
     virtual void physicsStep(float /*dt*/) {}
     // After per-frame steps and delayed routines (animation, particles, audio).

@@ -220,6 +220,7 @@ public:
     std::string name;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> make;
+    std::uint8_t hooks = Component::kEveryHook;  // the per-frame moments it overrides
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<CallInfo> calls;
@@ -299,6 +300,7 @@ public:
         t->name = name;
         t->type = typeid(T);
         t->make = [] { return std::make_unique<T>(); };
+        t->hooks = hooksOf<T>();
         t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         TypeBuilder<T> b(*t);
         T::describe(b);

@@ -81,8 +81,9 @@ SceneObject* SceneObject::root() {
     return r;
 }
 
-Component& SceneObject::attach(std::unique_ptr<Component> c, const std::type_info& type) {
+Component& SceneObject::attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks) {
     c->object_ = this;
+    c->hooks_ = hooks;
     c->type_ = ComponentRegistry::instance().find(std::type_index(type));
     Component& ref = *c;
     components_.push_back(std::move(c));

@@ -67,7 +67,7 @@ public:
 
 private:
     friend class World;
-    Component& attach(std::unique_ptr<Component> c, const std::type_info& type);
+    Component& attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks);
     void refreshActive();
 
     Engine& engine_;
@@ -88,7 +88,7 @@ template <class T, class... Args>
 T& SceneObject::addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    attach(std::move(c), typeid(T));
+    attach(std::move(c), typeid(T), hooksOf<T>());
     return ref;
 }
 

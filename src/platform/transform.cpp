@@ -13,12 +13,20 @@ const Transform* parentOf(const Transform& t) {
 }
 }  // namespace
 
-void Transform::changed() { ++version_; }
+namespace {
+// A child's world pose moves with its parent's: its version goes up too. Pushed down at the
+// change, so reading a version is one load however deep the object sits.
+void bumpChildren(const SceneObject& o) {
+    for (SceneObject* c : o.children()) {
+        c->transform().bump();
+        bumpChildren(*c);
+    }
+}
+}  // namespace
 
-unsigned Transform::version() const {
-    unsigned v = version_;
-    for (const Transform* p = parentOf(*this); p; p = parentOf(*p)) v += p->version_ * 2654435761u;
-    return v;
+void Transform::changed() {
+    ++version_;
+    bumpChildren(owner_);
 }
 
 void Transform::setLocalPosition(const Vec3& p) {

@@ -39,7 +39,9 @@ public:
 
     SceneObject& object() const { return owner_; }
     // Bumped on every change here or up the chain (physics reads it to spot teleports).
-    unsigned version() const;
+    unsigned version() const { return version_; }
+    // A parent moved: the world pose changed with it.
+    void bump() { ++version_; }
 
 private:
     void changed();

@@ -13,7 +13,9 @@ World::~World() {
     // Free without lifecycle calls: the engine runs onDestroy in its own shutdown first.
     for (auto& o : objects_)
         if (o) o->markDead();
-    components_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    guiUsers_.clear();
 }
 
 void World::reportFailure(Component& c, const char* moment, const char* what) {
@@ -52,7 +54,7 @@ std::unordered_set<const SceneObject*> treeOf(const SceneObject& root) {
 
 void World::attachTree(SceneObject& o) {
     o.attached_ = true;
-    for (const auto& c : o.components_) components_.push_back(c.get());
+    for (const auto& c : o.components_) listForHooks(*c);
     for (SceneObject* child : o.children_) attachTree(*child);
 }
 
@@ -90,6 +92,7 @@ Component& World::addRegistered(SceneObject& object, const ComponentType& type) 
     std::unique_ptr<Component> c = type.make();
     c->object_ = &object;
     c->type_ = &type;
+    c->hooks_ = type.hooks;
     Component& ref = *c;
     object.components_.push_back(std::move(c));
     componentAttached(ref);
@@ -118,6 +121,7 @@ SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* pa
         std::unique_ptr<Component> copy = c->type_->make();
         copy->object_ = &o;
         copy->type_ = c->type_;
+        copy->hooks_ = c->hooks_;
         copy->enabled_ = c->enabled_;
         map.add(c.get(), copy.get());
         pairs.emplace_back(c.get(), copy.get());
@@ -157,7 +161,7 @@ SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent
 
 void World::componentAttached(Component& c) {
     if (!c.object_->attached_) return;
-    components_.push_back(&c);
+    listForHooks(c);
     if (c.object_->activeInHierarchy_) {
         c.awoken_ = true;
         safeCall(c, "awake", [&] { c.awake(); });
@@ -329,28 +333,36 @@ void World::callStarts() {
     startBuffer_.clear();
 }
 
+void World::listForHooks(Component& c) {
+    // Each list keeps attach order, so every moment reaches its components in the order
+    // they joined the world, as one list of all of them would.
+    if (c.hooks_ & Component::kUpdateHook) updaters_.push_back(&c);
+    if (c.hooks_ & Component::kFixedUpdateHook) fixedUpdaters_.push_back(&c);
+    if (c.hooks_ & Component::kGUIHook) guiUsers_.push_back(&c);
+}
+
 void World::callFixedUpdates() {
-    const std::size_t n = components_.size();
+    const std::size_t n = fixedUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = fixedUpdaters_[i];
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
         safeCall(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
     }
 }
 
 void World::callUpdates() {
-    const std::size_t n = components_.size();
+    const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
         safeCall(*c, "update", [&] { c->update(); });
     }
 }
 
 void World::callGUI() {
-    const std::size_t n = components_.size();
+    const std::size_t n = guiUsers_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = guiUsers_[i];
         if (c->destroyed_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
         safeCall(*c, "onGUI", [&] { c->onGUI(); });
     }
@@ -368,8 +380,11 @@ void World::processTimedDestroys() {
 }
 
 void World::compact() {
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    const auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(updaters_, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(guiUsers_, gone);
+    std::erase_if(pendingStart_, gone);
     for (auto& o : objects_) {
         if (!o || o->destroyed_) continue;
         auto& cs = o->components_;

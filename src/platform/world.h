@@ -93,13 +93,17 @@ private:
     SceneObject& cloneTree(const SceneObject& src, int scene, SceneObject* parent, CloneMap& map,
                            std::vector<std::pair<const Component*, Component*>>& pairs);
     void attachTree(SceneObject& o);
+    void listForHooks(Component& c);
     void compact();
 
     Engine& engine_;
     std::vector<std::unique_ptr<SceneObject>> objects_;     // null entries compacted at frame end
     std::vector<std::unique_ptr<SceneObject>> detached_;     // built by a loader, not yet attached
     std::vector<std::unique_ptr<SceneObject>> graveyard_;    // destroyed, freed at frame end
-    std::vector<Component*> components_;                    // dispatch list; null when destroyed
+    // Dispatch lists, one per per-frame moment, of the components that override it.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> guiUsers_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBuffer_;

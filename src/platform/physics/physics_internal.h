@@ -26,6 +26,9 @@ inline Quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; 
 
 // Broadphase groups. Trigger events need a body on at least one side, so static
 // triggers never pair with static geometry (or they would overlap the floor from step 0).
+// A kinematic body pairs with a static trigger no more than with static geometry, as in
+// Bullet's default filter: every zone of the game waits for the ball, a dynamic body, and
+// a level full of moving parts would otherwise pay for pairs nobody reads.
 enum Group : int {
     kDynamic = 1 << 6,
     kKinematic = 1 << 7,
@@ -36,9 +39,9 @@ enum Group : int {
 inline int maskFor(int group) {
     switch (group) {
         case kDynamic: return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
-        case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
+        case kKinematic: return kDynamic | kBodyTrigger;
         case kStatic: return kDynamic | kBodyTrigger;
-        case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
+        case kStaticTrigger: return kDynamic | kBodyTrigger;
         default: return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
     }
 }
@@ -96,6 +99,7 @@ struct BodyRec {
     bool dirty = true;
     bool removed = false;
     unsigned seenVersion = 0;
+    unsigned versionBeforeFixed = 0;  // before this step's fixedUpdate calls
     Vec3 seenScale{-1.f};
     btTransform lastWritten = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports

@@ -120,6 +120,7 @@ struct PhysicsWorld::Impl {
 
     std::uint64_t nextSerial = 1;
     bool structureDirty = false;
+    bool fixedPhaseSeen = false;  // the engine said when this step's fixedUpdate calls began
     std::vector<Pair> pairs, current;
     std::vector<Event> events;
     std::size_t cursor = 0;
@@ -405,7 +406,14 @@ struct PhysicsWorld::Impl {
                     // Queries see the part where its object is; the step then glides there.
                     // Bullet keeps last step's pose as the start and turns the difference
                     // into the velocity the part pushes with.
-                    if (forStep) {
+                    if (forStep && fixedPhaseSeen && v != b.versionBeforeFixed) {
+                        // Moved by a fixedUpdate: that is where it is meant to be at the
+                        // end of this very step.
+                        b.body->setWorldTransform(pose);
+                        b.glideTo = pose;
+                        b.gliding = false;
+                        b.seenVersion = v;
+                    } else if (forStep) {
                         startGlide(b, pose);
                         b.seenVersion = v;
                     } else {
@@ -792,6 +800,13 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 
 int PhysicsWorld::bulletObjectCount() const { return impl_->world.getNumCollisionObjects(); }
 
+void PhysicsWorld::beforeFixedUpdate() {
+    Impl& m = *impl_;
+    for (auto& b : m.bodies)
+        if (b->kinematic && !b->removed) b->versionBeforeFixed = b->rigidbody->object().transform().version();
+    m.fixedPhaseSeen = true;
+}
+
 void PhysicsWorld::physicsStep(float dt) {
     Impl& m = *impl_;
     m.flush();
@@ -804,6 +819,7 @@ void PhysicsWorld::physicsStep(float dt) {
     m.scan();
     m.drain();
     m.flush();
+    m.fixedPhaseSeen = false;
 }
 
 void PhysicsWorld::add(Collider& c) {

@@ -58,6 +58,7 @@ public:
     std::vector<Handle<Collider>> overlapBox(const Vec3& center, const Vec3& halfExtents,
                                              const Quat& rotation = Quat(1.f, 0.f, 0.f, 0.f));
 
+    void beforeFixedUpdate() override;
     void physicsStep(float dt) override;
 
     // Objects in the Bullet world (bodies, static colliders, trigger volumes).
