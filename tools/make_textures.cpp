@@ -663,6 +663,17 @@ void drawTiles(Writer& out) {
         p.paint(arms, [](V2 q) { return mixc(hex(0xFFF3A6), kGold, (q.y - 30) / 70); });
         out.save(p, "tile_speed");
     }
+    {  // warning stripes for what kills: yellow and ink diagonals, two pairs a repeat
+        Picture p(128, 128);
+        p.fill([](V2 q) {
+            const float d = std::fmod(q.x + q.y, 64.f);
+            const float edge = std::min({d, std::fabs(d - 32.f), 64.f - d});
+            const bool yellow = d < 32.f;
+            const Rgba a = yellow ? hex(0xFFC83D) : hex(0x2B2F3A), b = yellow ? hex(0x2B2F3A) : hex(0xFFC83D);
+            return mixc(mixc(a, b, 0.5f), a, std::clamp(edge / 1.5f, 0.f, 1.f));
+        });
+        out.save(p, "tile_hazard");
+    }
     {  // a glow's fade: opaque at the bottom of the texture (v 0), clear at its top
         Picture p(8, 64);
         p.fill([](V2 q) {

@@ -86,7 +86,10 @@ dump(A + "/templates/finish.json", {"object": {"name": "finish",
     "children": [
         {"name": "Gate", "position": [0, -0.5, 0], "scale": unscale,
          "components": [{"type": "MeshFilter", "mesh": "finish_gate"},
-                        {"type": "MeshRenderer", "materials": ["gate_post", "gold", "chequer_light", "chequer_dark"]}]}]}})
+                        {"type": "MeshRenderer", "materials": ["gate_post", "gold", "chequer_light", "chequer_dark"]}]},
+        # A beam of light rising from the finish, seen from the start through the haze.
+        {"name": "Beacon", "position": [0, -0.5, 0], "scale": [round(1.3 / FINISH_SCALE, 5), 26, round(1.3 / FINISH_SCALE, 5)],
+         "components": visual("pad_glow", "finish_beacon")}]}})
 
 # Game over: the pit floor loses at the next frame; a hazard shows the boom picture first.
 # The pit is an unseen floor far below: a ball that falls off the course drops out of sight.
@@ -271,7 +274,10 @@ for name, color in (("platform", [0.98, 0.62, 0.25, 1]), ("platform_top", [1.0, 
     dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
 for name, color in (("zone_enabler_curtain", [0.45, 1.0, 0.6, 0.16]), ("zone_disabler_curtain", [1.0, 0.45, 0.5, 0.16])):
     dump(A + "/materials/%s.json" % name, {"shader": "unlit", "color": color, "transparent": True})
+# A hazard's core wears warning stripes (one repeat a unit: the spike builder's coordinates are metres).
+dump(A + "/materials/hazard.json", {"shader": "lit", "color": [1, 1, 1, 1], "mainTexture": "tile_hazard"})
 dump(A + "/materials/speed.json", {"shader": "lit", "color": [1, 1, 1, 1], "mainTexture": "tile_speed"})
+dump(A + "/materials/finish_beacon.json", {"shader": "unlit", "color": [1.0, 0.88, 0.45, 0.3], "mainTexture": "glow_fade", "transparent": True})
 # The pad's lights: unlit, so they read as glowing in any light.
 for name, color in (("pad_glow", [0.55, 0.9, 1.0, 0.8]), ("pad_glow_loose", [0.9, 0.6, 1.0, 0.85])):
     dump(A + "/materials/%s.json" % name, {"shader": "unlit", "color": color, "mainTexture": "glow_fade", "transparent": True})
@@ -280,7 +286,7 @@ for name, color in (("pad_rim_lit", [0.75, 0.97, 1.0, 1]), ("pad_rim_lit_loose",
 dump(A + "/materials/box_open.json", {"shader": "lit", "color": [0.6, 0.85, 1.0, 0.35], "transparent": True})
 
 for name, color in (("pad", [0.36, 0.62, 0.95, 1]), ("pad_loose", [0.62, 0.45, 0.95, 1]), ("pad_arrow", [1, 1, 1, 1]),
-                    ("pad_rim", [0.95, 0.96, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]), ("hazard", [0.78, 0.22, 0.28, 1]),
+                    ("pad_rim", [0.95, 0.96, 1, 1]), ("pit", [0.35, 0.3, 0.45, 1]),
                     ("gate_post", [0.96, 0.96, 0.98, 1]), ("chequer_light", [0.98, 0.98, 0.98, 1]), ("chequer_dark", [0.16, 0.17, 0.22, 1])):
     dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
 for name, color, gloss in (("spike_steel", [0.86, 0.88, 0.93, 1], 0.85), ("gold", [1.0, 0.76, 0.22, 1], 0.7),
