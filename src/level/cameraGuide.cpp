@@ -13,7 +13,8 @@ void cameraGuide::describe(tw::TypeBuilder<cameraGuide>& t) {
     t.field("lookAhead", &cameraGuide::lookAhead)
         .field("maxShift", &cameraGuide::maxShift)
         .field("range", &cameraGuide::range)
-        .field("smoothing", &cameraGuide::smoothing);
+        .field("smoothing", &cameraGuide::smoothing)
+        .field("ballMargin", &cameraGuide::ballMargin);
 }
 TW_COMPONENT(cameraGuide);
 
@@ -31,6 +32,27 @@ void cameraGuide::collect() {
             }
         }
     }
+}
+
+float cameraGuide::keptInView(const tw::Camera& cam, const tw::Vec3& ball, const tw::Vec3& shift) const {
+    // Where the ball would sit on screen with the camera settled at ball + offset + shift: the
+    // same as the ball moved the other way seen from where the camera is now (its turn is fixed).
+    const tw::Vec2 size = engine().screenSize();
+    if (size.x <= 0.f || size.y <= 0.f) return 1.f;
+    const tw::Vec3 now = transform().position();
+    const auto fits = [&](float s) {
+        const tw::Vec3 settled = ball + cam.followOffset + shift * s;
+        const tw::Vec3 p = cam.worldToScreenPoint(ball + (now - settled));
+        const float x = p.x / size.x, y = p.y / size.y;
+        return p.z > 0.f && x > ballMargin && x < 1.f - ballMargin && y > ballMargin && y < 1.f - ballMargin;
+    };
+    if (fits(1.f)) return 1.f;
+    float lo = 0.f, hi = 1.f;
+    for (int i = 0; i < 8; ++i) {
+        const float mid = (lo + hi) * 0.5f;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
 }
 
 void cameraGuide::update() {
@@ -58,6 +80,7 @@ void cameraGuide::update() {
         want = (best->transform().position() - at) * lookAhead;
         const float len = glm::length(want);
         if (len > maxShift) want *= maxShift / len;
+        want *= keptInView(*cam, at, want);
     }
     // Unscaled: the view still settles while the game is frozen.
     const float dt = engine().time().unscaledDeltaTime();

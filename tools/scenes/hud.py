@@ -143,7 +143,7 @@ play["children"].append(boom)
 hud["components"] = hud["components"][1:]  # a root canvas needs no rect of its own
 
 P = LM + "/HUD/"
-camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": [20, 0, 0],
+camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": [24, 0, 0],
   "components": [
     # A sky from deep blue down to a pale haze, the far ground under it, and distance haze.
     {"type": "Camera", "fieldOfView": 55, "followTarget": "ball_base", "followKeepStartOffset": True, "followSmoothing": 0.55,

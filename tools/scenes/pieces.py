@@ -134,7 +134,10 @@ dump(A + "/templates/platform.json", {"object": {"name": "platform",
     "components": [KINEMATIC, {"type": "BoxCollider", "size": [2.5, 0.3, 2.5], "material": {"friction": 0.8}},
                    {"type": "platform", "distance": 2, "speed": 1},
                    {"type": "AudioSource", "clip": "platform", "playOnAwake": False, "volume": 0.5}],
-    "children": [model("Deck", "platform_deck", ["platform", "platform_top", "chevron"])]}})
+    "children": [model("Deck", "platform_deck", ["platform", "platform_top", "chevron"]),
+                 # Faint rails along its whole travel and the deck's outline at the far end.
+                 {"name": "Guide", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "materials": ["platform_guide"]},
+                                                  {"type": "platformGuide"}]}]}})
 
 # Flip bridge: a plank on a hinge that turns over by half a turn on a tap ("flip" controller,
 # bool playForeward). Taps write true, false, true... (playOnAwake false: the first tap flips).
@@ -277,6 +280,7 @@ for name, color in (("zone_enabler_curtain", [0.45, 1.0, 0.6, 0.16]), ("zone_dis
 # A hazard's core wears warning stripes (one repeat a unit: the spike builder's coordinates are metres).
 dump(A + "/materials/hazard.json", {"shader": "lit", "color": [1, 1, 1, 1], "mainTexture": "tile_hazard"})
 dump(A + "/materials/speed.json", {"shader": "lit", "color": [1, 1, 1, 1], "mainTexture": "tile_speed"})
+dump(A + "/materials/platform_guide.json", {"shader": "unlit", "color": [1.0, 0.93, 0.8, 0.45], "transparent": True})
 dump(A + "/materials/finish_beacon.json", {"shader": "unlit", "color": [1.0, 0.88, 0.45, 0.3], "mainTexture": "glow_fade", "transparent": True})
 # The pad's lights: unlit, so they read as glowing in any light.
 for name, color in (("pad_glow", [0.55, 0.9, 1.0, 0.8]), ("pad_glow_loose", [0.9, 0.6, 1.0, 0.85])):
