@@ -198,7 +198,7 @@ TEST_F(Level, SkipOffersAVideoFirstAndSkipsAfterOne) {
     EXPECT_EQ(w.prefs().getInt(keys::myRecordForLevel(3), -1), -1);
 }
 
-TEST_F(Level, LeavingDestroysEverythingButTheVideoObjectAndTheLastLevelGoesToTheMenu) {
+TEST_F(Level, TheLastLevelsNextShowsTheEndingAndLeavingDestroysEverythingButTheVideoObject) {
     levelManager& lm = w.load(8);
     SceneObject& keeper = w.engine->world().createObject("video", 8);
     keeper.setTag("videoReward");
@@ -206,6 +206,13 @@ TEST_F(Level, LeavingDestroysEverythingButTheVideoObjectAndTheLastLevelGoesToThe
     Handle<SceneObject> kept(&keeper), camera(&lm.object());
     lm.doWin();
     lm.nextLevel();
+    w.frames(1);
+    // No level 9: the ending screen instead of the win screen, still in the level.
+    EXPECT_TRUE(camera);
+    EXPECT_EQ(w.engine->scenes().activeSceneIndex(), 8);
+    EXPECT_TRUE(w.at("Main Camera/HUD/Ending")->activeSelf());
+    EXPECT_FALSE(w.at("Main Camera/HUD/Win")->activeSelf());
+    lm.goToMainMenu();
     w.frames(1);
     EXPECT_FALSE(camera);
     EXPECT_TRUE(kept);

@@ -1,6 +1,6 @@
-// Every shipped level, and every demo level of the mechanisms, must stay winnable: its recorded
-// solution is replayed headless and must win with gold, store its time as the record and unlock
-// the next level.
+// Every demo level of the mechanisms must stay winnable: its recorded solution is replayed
+// headless and must win with gold, store its time as the record and unlock the next level.
+// (The shipped levels get that and more in level_quality_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,10 +57,6 @@ void replayEveryLevel(const LevelSet& set) {
         EXPECT_EQ(r.record, s.timeTenths);
         EXPECT_TRUE(r.nextUnlocked);
     }
-}
-
-TEST(LevelSolutions, EveryShippedLevelIsWonWithGoldByItsSolution) {
-    replayEveryLevel({"build.json", "level", 7, ""});
 }
 
 TEST(LevelSolutions, EveryDemoLevelIsWonWithGoldByItsSolution) {

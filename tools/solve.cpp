@@ -4,7 +4,7 @@
 // schedule with its windows and world-state checks to assets/solutions/level_NN.txt.
 //
 //   solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE] [--build-list FILE]
-//               [--taps T,T,...] [--candidates N]
+//               [--taps T,T,...] [--candidates N] [--assets DIR]
 //   solve LEVEL --jitter MS [--trials N] [--seed N] [--out FILE] [--build-list FILE]
 //
 // --taps starts from a schedule found by hand (it must win) instead of searching;
@@ -147,7 +147,8 @@ bool parseTaps(const std::string& list, std::vector<double>& taps) {
 }
 
 // --jitter: how often the recorded schedule still wins with every tap moved at random.
-int jitterReport(int level, const std::string& file, const std::string& buildList, double jitterMs, int trials,
+int jitterReport(int level, const std::string& file, const std::string& buildList, const std::string& assetDir,
+                 double jitterMs, int trials,
                  std::uint32_t seed) {
     LevelSolution s;
     try {
@@ -158,6 +159,7 @@ int jitterReport(int level, const std::string& file, const std::string& buildLis
     }
     LevelRunOptions opt;
     opt.buildList = buildList;
+    opt.assetDir = assetDir;
     opt.maxSeconds = s.timeTenths / 10.0 + 10.0;
     const JitterOutcome j = jitterTrials(level, s.taps, opt, jitterMs / 1000.0, trials, seed);
     std::printf("level %d: %s, time %.1f s, %zu taps\n", level, file.c_str(), s.timeTenths / 10.0, s.taps.size());
@@ -171,8 +173,9 @@ int jitterReport(int level, const std::string& file, const std::string& buildLis
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE] [--build-list FILE] [--taps T,T,...]\n"
-                   "       solve LEVEL --jitter MS [--trials N] [--seed N] [--out FILE] [--build-list FILE]\n",
+        std::fputs("usage: solve LEVEL [--beam N] [--max-taps N] [--seconds S] [--out FILE] [--build-list FILE]\n"
+                   "                   [--taps T,T,...] [--candidates N] [--assets DIR]\n"
+                   "       solve LEVEL --jitter MS [--trials N] [--seed N] [--out FILE] [--build-list FILE] [--assets DIR]\n",
                    stderr);
         return 2;
     }
@@ -180,7 +183,7 @@ int main(int argc, char** argv) {
     int beam = 4, maxTaps = 8, trials = 50, candidates = 3;
     double seconds = 60.0, jitterMs = -1.0;
     std::uint32_t seed = 1;
-    std::string out, buildList, tapList;
+    std::string out, buildList, tapList, assetDir;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--beam") beam = std::atoi(argv[i + 1]);
@@ -188,6 +191,7 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") seconds = std::atof(argv[i + 1]);
         else if (a == "--out") out = argv[i + 1];
         else if (a == "--build-list") buildList = argv[i + 1];
+        else if (a == "--assets") assetDir = argv[i + 1];
         else if (a == "--taps") tapList = argv[i + 1];
         else if (a == "--candidates") candidates = std::atoi(argv[i + 1]);
         else if (a == "--jitter") jitterMs = std::atof(argv[i + 1]);
@@ -205,16 +209,17 @@ int main(int argc, char** argv) {
     if (out.empty()) {
         char name[64];
         std::snprintf(name, sizeof name, buildList.empty() ? "solutions/level_%02d.txt" : "solutions/demo_%02d.txt", level);
-        out = tw::Engine::defaultAssetDirectory() + "/" + name;
+        out = (assetDir.empty() ? tw::Engine::defaultAssetDirectory() : assetDir) + "/" + name;
     }
     if (jitterMs >= 0.0) {
         if (trials <= 0) {
             std::fputs("solve: --trials needs a count above 0\n", stderr);
             return 2;
         }
-        return jitterReport(level, out, buildList, jitterMs, trials, seed);
+        return jitterReport(level, out, buildList, assetDir, jitterMs, trials, seed);
     }
     LevelRunOptions opt;
+    opt.assetDir = assetDir;
     opt.maxSeconds = seconds;
     opt.buildList = buildList;
     int runs = 0;
@@ -262,6 +267,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     tw::EngineConfig pc;
+    pc.assetDirectory = assetDir;
     if (!buildList.empty()) pc.buildList = buildList;
     tw::Engine probe(pc);
     probe.log().setStderrLevel(tw::LogLevel::Error);

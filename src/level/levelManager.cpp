@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "level/ad_links.h"
+#include "level/allLevelsDone.h"
 #include "level/award_rules.h"
 #include "level/checkPointPlace.h"
 #include "level/extraRewardScript.h"
@@ -52,6 +53,7 @@ void levelManager::describe(tw::TypeBuilder<levelManager>& t) {
         .field("extraRewardButtonRef", &levelManager::extraRewardButtonRef)
         .field("easyMoneyViewRef", &levelManager::easyMoneyViewRef)
         .field("skipSpritePosible", &levelManager::skipSpritePosible)
+        .field("allLevelsDoneRef", &levelManager::allLevelsDoneRef)
         .call("addClient", &levelManager::addClient)
         .call("pauseGame", &levelManager::pauseGame)
         .call("resumeGame", &levelManager::resumeGame)
@@ -328,7 +330,15 @@ void levelManager::skipLevel() {
     sceneExit(n);
 }
 
-void levelManager::nextLevel() { sceneExit(engine().scenes().activeSceneIndex() + 1); }
+void levelManager::nextLevel() {
+    const int next = engine().scenes().activeSceneIndex() + 1;
+    if (allLevelsDone* ending = allLevelsDoneRef.get(); ending && next >= engine().scenes().sceneCountInBuildSettings()) {
+        setActive(lvlEndCanvas, false);
+        ending->show();
+        return;
+    }
+    sceneExit(next);
+}
 
 void levelManager::goToMainMenu() {
     setActive(lvlEndCanvas, false);

@@ -18,6 +18,7 @@ class lvl_RECORD_LOCALIZE;
 class progressBarInplay;
 class extraRewardScript;
 class easyMoneyView;
+class allLevelsDone;
 
 class levelManager : public tw::Component {
 public:
@@ -62,6 +63,7 @@ public:
     tw::Handle<extraRewardScript> extraRewardButtonRef;
     tw::Handle<easyMoneyView> easyMoneyViewRef;
     tw::Sprite skipSpritePosible;
+    tw::Handle<allLevelsDone> allLevelsDoneRef;  // the ending screen "Next" opens on the last level
     int retryCount = 0;
     std::vector<tw::Handle<tw::SceneObject>> levelClients;
     // The play layouts of the checkpoint and restart buttons, saved when the level is created.
@@ -80,7 +82,8 @@ public:
     void resumeGame();
     // Restart without reload: counts the retry (every 11th shows an interstitial) and resets.
     void restartLevel();
-    // Leaves for the next level (the menu after the last one).
+    // Leaves for the next level; on the last one it opens the ending screen (the menu when the
+    // HUD has none).
     void nextLevel();
     // Skips when a watched video allowed it, else asks for a rewarded video.
     void trySkipLevel();

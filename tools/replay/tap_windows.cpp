@@ -21,13 +21,18 @@ bool wins(int level, const std::vector<double>& taps, const LevelRunOptions& o, 
 // Two taps need a frame between them (the runner releases the pointer first).
 constexpr int kGap = 2;
 
-TapWindow windowOf(int level, const std::vector<double>& taps, std::size_t i, const LevelRunOptions& o, int* runs) {
+// With `slide`, the taps after tap i move along with it: the window of the moment the rest of
+// the schedule starts from.
+TapWindow windowOf(int level, const std::vector<double>& taps, std::size_t i, const LevelRunOptions& o, int* runs,
+                   bool slide = false) {
     const int at = tapFrame(taps[i]);
     const int floorFrame = i == 0 ? 1 : tapFrame(taps[i - 1]) + kGap;
-    const int ceilFrame = i + 1 < taps.size() ? tapFrame(taps[i + 1]) - kGap : tapFrame(o.maxSeconds);
+    const int ceilFrame = i + 1 < taps.size() && !slide ? tapFrame(taps[i + 1]) - kGap : tapFrame(o.maxSeconds);
     std::vector<double> moved = taps;
     auto winsAt = [&](int f) {
-        moved[i] = f * kFrameSeconds;
+        const double by = f * kFrameSeconds - taps[i];
+        for (std::size_t k = i; k < taps.size(); ++k)
+            if (k == i || slide) moved[k] = taps[k] + by;
         return wins(level, moved, o, runs);
     };
     int lo = at;
@@ -51,7 +56,15 @@ std::vector<double> centreTaps(int level, std::vector<double> taps, const LevelR
                                std::vector<TapWindow>& windows, int* runs) {
     windows.clear();
     if (!wins(level, taps, o, runs)) return taps;
-    // Moving one tap changes the others' windows; a few passes settle it.
+    // First from the last tap back, each with the rest of the schedule sliding along: a pad
+    // holding the ball is released in the middle of its window and what follows (already
+    // centred) keeps its rhythm.
+    for (std::size_t i = taps.size(); i-- > 0;) {
+        const TapWindow w = windowOf(level, taps, i, o, runs, true);
+        const double by = w.middle() - taps[i];
+        for (std::size_t k = i; k < taps.size(); ++k) taps[k] += by;
+    }
+    // Then each alone: moving one tap changes the others' windows; a few passes settle it.
     for (int pass = 0; pass < 4; ++pass) {
         bool moved = false;
         for (std::size_t i = 0; i < taps.size(); ++i) {

@@ -123,6 +123,19 @@ loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "OneShotSound", "
     icon_button("MenuButton", rect((1,0),(1,0),(-30,40),(70,70),(1,0)), "icon_home", GREY, [lm("goToMainMenu")]),
 ], (620, 520))], active=False)
 
+# After the last level's "Next": the end of the road, the stars earned, the way home.
+ending = node("Ending", rect((0,0),(1,1),(0,0),(0,0)),
+              [{"type": "allLevelsDone", "starsText": LM + "/HUD/Ending/Panel/Stars/Count"},
+               {"type": "OneShotSound", "clip": "win", "volume": 0.8}], [dim(), panel([
+    node("Title", rect((0.5,1),(0.5,1),(0,-40),(580,80),(0.5,1)), ltext("all_levels_done", 50, INK)),
+    node("Caption", rect((0.5,1),(0.5,1),(0,-135),(560,44),(0.5,1)), ltext("stars_earned", 30, GREY)),
+    node("Stars", rect((0.5,1),(0.5,1),(0,-250),(420,120),(0.5,1)), [], [
+        node("Icon", rect((0,0.5),(0,0.5),(70,0),(104,104)), [image(AWARD[3], "star_tint")]),
+        node("Count", rect((0,0),(1,1),(60,0),(-120,0)), [text("0 / 0", 56, INK)]),
+    ]),
+    caption_button("MenuButton", rect((0.5,0),(0.5,0),(0,50),(400,90),(0.5,0)), "main_menu", GREEN, [lm("goToMainMenu")]),
+], (620, 500))], active=False)
+
 boom = node("Boom", rect((0.5,0.5),(0.5,0.5),(0,60),(300,300)), [image((1,1,1,0), "icon_boom")])
 # The boom's flash: the whole screen goes bright for a moment as the picture appears.
 flash = node("BoomFlash", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "Image", "color": [1, 0.93, 0.8, 0], "raycastTarget": False},
@@ -137,7 +150,7 @@ dump(A + "/animators/boom_flash.json", {
 hud = node("HUD", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "Canvas", "referenceResolution": [1280,720], "matchWidthOrHeight": 0.5, "sortingOrder": 0, "clickSound": "click"},
                                                   {"type": "yoba_boom_increaser", "yob_image_pref": "Main Camera/HUD/Play/Boom",
                                                    "flashRef": "Main Camera/HUD/Play/BoomFlash"}],
-           [play, overlay, win, pause, loose, star_counter()])
+           [play, overlay, win, pause, loose, ending, star_counter()])
 play["children"].append(flash)
 play["children"].append(boom)
 hud["components"] = hud["components"][1:]  # a root canvas needs no rect of its own
@@ -172,13 +185,13 @@ camera = {"name": LM, "tag": "MainCamera", "position": [0, 6, -12], "rotation": 
      "overLayRestartBtn": P + "Overlay/RestartButton",
      "extraRewardButtonRef": P + "Win/Panel/ExtraRewardButton",
      "easyMoneyViewRef": P + "StarCounter",
-     "skipSpritePosible": "button_skip"},
+     "skipSpritePosible": "button_skip", "allLevelsDoneRef": P + "Ending"},
     {"type": "myInterstitialAd", "levelManagerRef": LM},
     # Escape / the back button: pause, resume, or from the end screens back to the menu.
     {"type": "levelBackAction", "levelManagerRef": LM}],
   "children": [hud]}
 # the star counter view sits on the counter panel
-sc = hud["children"][5]
+sc = hud["children"][6]
 sc["components"].append({"type": "easyMoneyView", "uiStarsToShop": P + "StarCounter/Count",
     "deltaText": P + "StarCounter/Delta", "positiveColor": list(GREEN), "negativeColor": [0.92,0.3,0.3,1],
     "startColor": list(INK)})

@@ -64,6 +64,16 @@ def tap_hint(name, pos, once_from_second=False, every_time=False, size=None):
     if size: comps.insert(0, {"type": "BoxCollider", "size": list(size), "center": [0, size[1] / 2, 0]})
     return piece("tap_hint_zone", name, pos, None, None, comps)
 
+def trap_row(name, z0, count, side=1, force=9, spacing=1.1):
+    # A row of loose pads that throw the ball sideways into a spiked wall: any tap while the ball
+    # rolls over them loses. A row longer than a blind tapper's longest pause (1.5 s of rolling)
+    # cannot be crossed by tapping without looking.
+    out = [pad("%s%d" % (name, i + 1), (0, 0, z0 + i * spacing), force=force, aim=(side, 0.6, 0), magnet=False)
+           for i in range(count)]
+    length = (count - 1) * spacing + 1.6
+    out.append(hazard(name + "Spikes", (3.2 * side, 1, z0 + (count - 1) * spacing / 2), (0.6, 2.5, length)))
+    return out
+
 def ball_at(pos):
     return {"name": "BallMaker", "template": "ball_maker", "position": list(pos)}
 
@@ -115,47 +125,46 @@ LEVELS[3] = level(3, "timing", 7.5, 10.5, 15.0, [
     pit(-10, 40),
 ])
 
-# 4. Don't tap twice: a second pad on the runway throws the ball into the spikes.
-LEVELS[4] = level(4, "restraint", 7.5, 10.5, 15.0, [
+# 4. Don't tap: a long row of loose pads aims at a spiked wall; let the ball roll over them all.
+LEVELS[4] = level(4, "restraint", 9.5, 12.5, 16.0, [
     ball_at((0, 1.6, -3.5)),
     ramp("Ramp", -4, 0.3, 14),
     floor("Start", 0, 4.5),
     pad("Pad1", (0, 0, 3), force=6, aim=(0, 0.2, 1)),
-    floor("Runway", 4.5, 24),
-    pad("Trap", (0, 0, 10), force=9, aim=(1, 0.6, 0), magnet=False),
-    hazard("Spikes", (3.2, 1, 10), (0.6, 2.5, 5)),
-    finish((0, 0, 20)),
-    pit(-10, 40),
-])
-
-# 5. Over the spikes: miss the hop and the boom comes.
-LEVELS[5] = level(5, "hop", 7.5, 10.5, 15.0, [
-    ball_at((0, 1.6, -3.5)),
-    ramp("Ramp", -4, 0.3, 14),
-    floor("Start", 0, 4.5),
-    pad("Pad1", (0, 0, 3), force=6.5, aim=(0, 0.2, 1)),
     floor("Runway", 4.5, 26),
-    pad("Hop", (0, 0, 11), force=6, aim=(0, 1, 0.2), magnet=False),
-    hazard("Spikes", (0, 0.4, 13.5), (4, 0.8, 1.2)),
+    ] + trap_row("Trap", 8.5, 7) + [
     finish((0, 0, 22)),
     pit(-10, 40),
 ])
 
-# 6. Everything at once: a chain, a hop over spikes and a trap pad to leave alone.
-LEVELS[6] = level(6, "finale", 10.0, 14.0, 20.0, [
+# 5. Over the spikes: hold back over the row of traps, then hop at the right moment.
+LEVELS[5] = level(5, "hop", 9.5, 12.5, 16.0, [
+    ball_at((0, 1.6, -3.5)),
+    ramp("Ramp", -4, 0.3, 14),
+    floor("Start", 0, 4.5),
+    pad("Pad1", (0, 0, 3), force=6.5, aim=(0, 0.2, 1)),
+    floor("Runway", 4.5, 34),
+    ] + trap_row("Trap", 7.5, 6, side=-1) + [
+    pad("Hop", (0, 0, 16.5), force=8, aim=(0, 1, 0.35), magnet=False),
+    hazard("Spikes", (0, 0.4, 19.5), (4, 0.8, 1.2)),
+    finish((0, 0, 29)),
+    pit(-10, 45),
+])
+
+# 6. Everything at once: a chain, a row of traps to leave alone and a hop over spikes.
+LEVELS[6] = level(6, "finale", 12.5, 16.5, 21.0, [
     ball_at((0, 1.6, -3.5)),
     ramp("Ramp", -4, 0.3, 14),
     floor("Start", 0, 5),
     pad("Pad1", (0, 0, 3.5)),
     floor("Island", 8.5, 11.5),
     pad("Pad2", (0, 0, 10), force=6.5, aim=(0, 0.2, 1)),
-    floor("Runway", 11.5, 34),
-    pad("Trap", (0, 0, 16), force=9, aim=(-1, 0.6, 0), magnet=False),
-    hazard("WallSpikes", (-3.2, 1, 16), (0.6, 2.5, 5)),
-    pad("Hop", (0, 0, 22), force=6, aim=(0, 1, 0.2), magnet=False),
-    hazard("Spikes", (0, 0.4, 24.5), (4, 0.8, 1.2)),
-    finish((0, 0, 31)),
-    pit(-10, 45),
+    floor("Runway", 11.5, 40),
+    ] + trap_row("Trap", 15, 6) + [
+    pad("Hop", (0, 0, 24.5), force=6, aim=(0, 1, 0.2), magnet=False),
+    hazard("Spikes", (0, 0.4, 27), (4, 0.8, 1.2)),
+    finish((0, 0, 35)),
+    pit(-10, 50),
 ])
 
 # demo_levels.py borrows the helpers above without writing the levels.
