@@ -248,14 +248,15 @@ dump(A + "/templates/tap_hint_zone.json", {"object": {"name": "tap_hint_zone",
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
                  "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
                 {"type": "Image", "color": [0.08, 0.1, 0.18, 0.5], "raycastTarget": False}],
-             "children": [{"name": "Ripple", "components": [hint_rect((-18, 42), (190, 190)),
+             "children": [{"name": "Ripple", "components": [hint_rect((200, -120), (190, 190)),
                  {"type": "Image", "color": [1, 1, 1, 0.8], "sprite": "hint_ring", "raycastTarget": False},
                  {"type": "Animator", "controller": "tap_ripple", "updateMode": "unscaledTime"}]}]},
-            {"name": "Hand", "components": [hint_rect((40, -60), (220, 220)),
+            {"name": "Hand", "components": [hint_rect((214, -214), (220, 220)),
                 {"type": "Image", "color": [1, 1, 1, 1], "sprite": "hint_hand", "raycastTarget": False},
                 {"type": "Animator", "controller": "tap_hint", "updateMode": "unscaledTime"},
                 {"type": "tapAnimScript", "anim": HINT + "Hand", "matovayaPanel": HINT + "Backdrop"}]}]}]}})
-# The hand ("tap_hint", written by hand in assets/animators/) taps in a loop from "PlayAnim"
+# The hand and its ring sit below and right of the screen's centre, where the camera keeps
+# the ball, so the ball stays in sight. The hand ("tap_hint", written by hand in assets/animators/) taps in a loop from "PlayAnim"
 # on and the ring spreads under its finger; both run in unscaled time.
 dump(A + "/animators/tap_ripple.json", {
     "parameters": [],
