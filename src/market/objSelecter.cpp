@@ -13,7 +13,8 @@ void objSelecter::describe(tw::TypeBuilder<objSelecter>& t) {
         .field("thisSprite", &objSelecter::thisSprite)
         .field("currentPriceObjectRef", &objSelecter::currentPriceObjectRef)
         .field("maskCanvas", &objSelecter::maskCanvas)
-        .field("buyButtonClone", &objSelecter::buyButtonClone);
+        .field("buyButtonClone", &objSelecter::buyButtonClone)
+        .field("buyButton", &objSelecter::buyButton);
 }
 TW_COMPONENT(objSelecter);
 
@@ -37,6 +38,7 @@ void objSelecter::update() {
 
 void objSelecter::setCurrentObj(priceObject* refer) {
     currentPriceObjectRef = tw::Handle<priceObject>(refer);
+    showBuyable();
     if (refer && GM::of(engine()).playMarketTutorial && refer->getPriceId() != 1) {
         tw::setActive(maskCanvas, true);
         tw::setActive(buyButtonClone, true);
@@ -47,7 +49,13 @@ bool objSelecter::tryBuyCurrentObj() {
     priceObject* entry = currentPriceObjectRef.get();
     if (!entry || !entry->buyObject()) return false;
     setPositiveColor();
+    showBuyable();
     return true;
+}
+
+void objSelecter::showBuyable() {
+    const priceObject* entry = currentPriceObjectRef.get();
+    if (tw::Button* b = buyButton.get()) b->setInteractable(entry && !entry->isBuyObject());
 }
 
 void objSelecter::setPositiveColor() {

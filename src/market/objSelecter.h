@@ -3,6 +3,7 @@
 // owned or the locked colour, and buys the selected skin. While the market tutorial is
 // pending, selecting a skin other than the first raises the tutorial's mask.
 #include "platform/registry.h"
+#include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 
 class priceObject;
@@ -19,6 +20,8 @@ public:
     tw::Handle<priceObject> currentPriceObjectRef;
     tw::Handle<tw::SceneObject> maskCanvas;
     tw::Handle<tw::SceneObject> buyButtonClone;
+    // The buy button, greyed while the selected skin is owned already (optional).
+    tw::Handle<tw::Button> buyButton;
 
     void awake() override;
     void update() override;
@@ -31,4 +34,7 @@ public:
     void setNegativeColor();
 
     static void describe(tw::TypeBuilder<objSelecter>& t);
+
+private:
+    void showBuyable();
 };

@@ -29,4 +29,5 @@ void ballMaterialSetter::setActualMaterial() {
     ball.transform().setLocalScale(tpl.transform().localScale());
     ball.setName("ball_base");
     childBall = tw::Handle<tw::SceneObject>(&ball);
+    e.events().emit("ball_made", {{"skin", use}, {"selected", id}});
 }

@@ -109,7 +109,7 @@ def entry(n):
 catalogue = node("Catalogue", rect((0.5,0.5),(0.5,0.5),(0,40),(860,320)), [], [entry(n) for n in range(1, SKIN_COUNT + 1)] + [
     node("Frame", rect((0.5,0.5),(0.5,0.5),(0,0),(158,158)), [image(GREEN, "frame"),
          {"type": "objSelecter", "thisSprite": MK + "Catalogue/Frame", "positiveColor": list(GREEN), "negativeColor": [0.92,0.3,0.3,1],
-          "maskCanvas": MK + "BuyMask", "buyButtonClone": MK + "BuyButtonCopy"}])])
+          "maskCanvas": MK + "BuyMask", "buyButtonClone": MK + "BuyButtonCopy", "buyButton": MK + "BuyButton"}])])
 
 def buy_button(name, onClick, active=True, extra=()):
     return button(name, rect((0.5,0.5),(0.5,0.5),(-340,-270),(300,96)), None, ORANGE, "button", onClick, active=active, extra=extra,
@@ -138,7 +138,7 @@ market = with_stars(node("Markets", rect(*STRETCH), [image((1,0.96,0.92,1), None
         # The tutorial's mask: it dims and blocks the whole screen (the back button and the
         # counter stay above it) but for a copy of the buy button, which ends the tutorial.
         node("BuyMask", rect((0.5,0.5),(0.5,0.5),(0,0),(12000,12000)), [image((0.1,0.12,0.2,0.6), None, True)], [
-            node("Hint", rect((0.5,0.5),(0.5,0.5),(-340,-175),(560,64)), [image((1,1,1,0.95), "panel")], [
+            node("Hint", rect((0.5,0.5),(0.5,0.5),(150,-270),(520,70)), [image((1,1,1,0.95), "panel")], [
                 node("Label", rect(*STRETCH), ltext("tutorial_buy", 28, INK))])], active=False),
         buy_button("BuyButtonCopy", [bind(MK + "BuyButtonCopy", "marketBuyBtnTutor", "buyBtnClickEvent")], active=False,
                    extra=[{"type": "marketBuyBtnTutor", "maskCanvas": MK + "BuyMask", "buyButtonClone": MK + "BuyButtonCopy",
