@@ -167,10 +167,16 @@ LEVELS[6] = level(6, "finale", 12.5, 16.5, 21.0, [
     pit(-10, 50),
 ])
 
-# demo_levels.py borrows the helpers above without writing the levels.
+def build_list():
+    # The build list holds these levels and those of levels_more.py (levels 7 on).
+    from levels_more import MORE
+    every = sorted(set(LEVELS) | set(MORE))
+    dump(A + "/build.json", {"scenes": ["scenes/menu.json"] + ["scenes/level_%02d.json" % i for i in every]})
+
+# demo_levels.py and levels_more.py borrow the helpers above without writing the levels.
 if __name__ == "__main__":
     only = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
     for n in only:
         dump(A + "/scenes/level_%02d.json" % n, LEVELS[n])
-    dump(A + "/build.json", {"scenes": ["scenes/menu.json"] + ["scenes/level_%02d.json" % i for i in sorted(LEVELS)]})
+    build_list()
     print("ok")
