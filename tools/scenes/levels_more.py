@@ -53,6 +53,12 @@ def rope(name, z, speed, y=0.0, x=0.0, degrees=90, side=-1):
     return piece("rope", name, (x, y + 3.35, z), rot=(0, 90 if side < 0 else -90, 0),
                  overrides={"Swing": {"components": [{"type": "kvazi_rope", "speed": speed, "xDegree": degrees}]}})
 
+def strip(name, z0, z1, y=0.0, width=4.0, force=30):
+    # A speed strip set into the road from z0 to z1, its top level with the road. Force 30
+    # adds 60 % to the speed the ball rolls on with, at the first touch.
+    return piece("speed_strip", name, (0, y - 0.5, (z0 + z1) / 2), (width, 1, z1 - z0),
+                 components=[{"type": "speedMaterial", "Force": force}])
+
 def thresholds(best):
     # Gold a second above the best run, silver 1.4 times gold, bronze twice gold.
     gold = round(best + 1.0, 1)
@@ -96,17 +102,47 @@ MORE[9] = lvl(9, "catapult", 15.1, start(4.5, y=1.5) + [
     pit(-10, 80),
 ])
 
-# 10. Ropes: each pad holds the ball in front of a swinging weight; fire when the way is clear.
-LATER = {}
-LATER[10] = lvl(10, "ropes", 10.0, start(2) + [
-    floor("Road", 2, 18, width=2.4),
+# 10. Ropes: each pad holds the ball in front of a swinging weight; fire when the way is clear
+# (the first tap also lays the bridge, so tap once).
+MORE[10] = lvl(10, "ropes", 12.0, start(2) + [
+    floor("Road", 2, 9, width=2.4),
     pad("Pad1", (0, 0, 3.5), force=6, aim=(0, 0.2, 1)),
-    rope("Rope1", 7.5, 0.5),
-    pad("Pad2", (0, 0, 12), force=6, aim=(0, 0.2, 1)),
-    rope("Rope2", 16, 0.78),
-    floor("Landing", 18, 30),
-    finish((0, 0, 26)),
-    pit(-10, 40),
+    rope("Rope1", 7, 0.4),
+    flip("Bridge", 10.5),
+    floor("Road2", 12, 20, width=2.4),
+    pad("Pad2", (0, 0, 14), force=6, aim=(0, 0.2, 1)),
+    rope("Rope2", 18, 0.45),
+    floor("Landing", 20, 32),
+    finish((0, 0, 28)),
+    pit(-10, 42),
+])
+
+# 11. Pass-once box: the pad throws the ball up through the glass, which turns solid under it;
+# the ball lands on it and rolls on (the same tap lays the bridge ahead).
+MORE[11] = lvl(11, "glass", 10.3, start(6) + [
+    pad("Lift", (0, 0, 5), force=9, aim=(0, 1, 0.3)),
+    piece("pass_once_box", "Glass", (0, 2.75, 7.25), (3, 0.5, 5.5)),
+    piece("block", "Wall", (0, 1.2, 6.4), (3, 2.4, 0.3)),
+    ramp("Down", 10, 18, 20),
+    floor("Road", 18, 22),
+    flip("Bridge", 23.5),
+    floor("Landing", 25, 36),
+    finish((0, 0, 32)),
+    pit(-10, 46),
+])
+
+# 12. Speed strips: each one the ball rolls onto speeds it up; two of them carry it over the
+# gap at the end of the road (the same tap lays the bridge on the way).
+MORE[12] = lvl(12, "boost", 8.4, start(10) + [
+    pad("Pad", (0, 0, 3.5), force=5, aim=(0, 0.05, 1)),
+    flip("Bridge", 11.5),
+    floor("Road", 13, 15),
+    strip("Strip1", 15, 17),
+    floor("Road2", 17, 19),
+    strip("Strip2", 19, 21),
+    floor("Landing", 24.4, 36, y=-1.5),
+    finish((0, -1.5, 31)),
+    pit(-10, 46),
 ])
 
 # 8. Flip bridges: a tap turns every plank over; cross each while it lies in its gap.
