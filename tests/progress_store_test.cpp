@@ -71,7 +71,17 @@ std::string game(const std::string& prefs, const std::string& args) {
 }
 
 std::string solution(int level) {
-    return tw::Engine::defaultAssetDirectory() + "/solutions/level_0" + std::to_string(level) + ".txt";
+    char name[64];
+    std::snprintf(name, sizeof name, "/solutions/level_%02d.txt", level);
+    return tw::Engine::defaultAssetDirectory() + name;
+}
+
+// The shipped build list's last level.
+int lastLevel() {
+    tw::Engine probe;
+    probe.log().setStderrLevel(tw::LogLevel::Error);
+    probe.scenes().readBuildList();
+    return probe.scenes().sceneCountInBuildSettings() - 1;
 }
 
 // The runner's own start-up in-process, for what only the scene shows (labels, counters).
@@ -138,10 +148,12 @@ TEST(StoredProgress, ARecordBelowOneTenthCountsAsNone) {
 
 TEST(StoredProgress, WinningTheLastLevelKeepsAvailableLevelWithinTheLevels) {
     twtest::TempDir dir;
-    const std::string prefs = seedStore(dir, returningPlayer({{keys::availableLevel, 6}}));
-    ASSERT_FALSE(events(game(prefs, "--scene 6 --seconds 12 --script " + solution(6)), "win").empty());
+    const int last = lastLevel();
+    const std::string prefs = seedStore(dir, returningPlayer({{keys::availableLevel, last}}));
+    // Without --seconds the run ends once the script is done and the level decided.
+    ASSERT_FALSE(events(game(prefs, "--scene " + std::to_string(last) + " --script " + solution(last)), "win").empty());
     Stored s(prefs);
-    EXPECT_EQ(s.prefs.getInt(keys::availableLevel, -1), 6) << "there is no level 7";
+    EXPECT_EQ(s.prefs.getInt(keys::availableLevel, -1), last) << "there is no level " << last + 1;
 }
 
 // ---- start-up fills in, never lowers ----
