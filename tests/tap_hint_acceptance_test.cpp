@@ -121,6 +121,18 @@ TEST(TapHintAcceptance, APauseDuringTheHintKeepsItForAfterTheResume) {
     EXPECT_EQ(run.events("pad_fired").size(), 1u);
 }
 
+TEST(TapHintAcceptance, ARestartWithoutAPressLetsTimeRunAndLeavesTheHintUp) {
+    HintRun run(kPadCourse, "");
+    ASSERT_GT(run.untilEvent("hint_shown", 5), 0);
+    run.level().restartLevel();
+    run.frame();
+    EXPECT_EQ(run.timeScale(), 1.f);
+    EXPECT_TRUE(run.panelShown());
+    EXPECT_TRUE(run.handShown());
+    EXPECT_TRUE(run.events("hint_ended").empty());
+    EXPECT_TRUE(run.at(kHint + "Hand").getComponent<tapAnimScript>()->isShowing()) << "the next press still ends it";
+}
+
 // A valley: the ball rolls down one slope, through H at the bottom, up the other and back,
 // passing H again and again. A tap every half second lets every hint go on.
 const char* kValley = R"(

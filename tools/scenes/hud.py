@@ -114,7 +114,7 @@ loose = node("Loose", rect((0,0),(1,1),(0,0),(0,0)), [{"type": "OneShotSound", "
     node("Title", rect((0.5,1),(0.5,1),(0,-50),(600,80),(0.5,1)), ltext("level_failed", 42, INK)),
     node("Sad", rect((0.5,1),(0.5,1),(0,-150),(110,110),(0.5,1)), [image(GREY, "icon_ball_sad")]),
     caption_button("RestartButton", rect((0.5,0),(0.5,0),(0,130),(400,90),(0.5,0)), "try_again", ORANGE, [lm("restartLevel")], active=False),
-    caption_button("RestartForCheckpoint", rect((0.5,0),(0.5,0),(-160,40),(280,70),(0.5,0)), "restart", GREY, [lm("restartLevel")], active=False),
+    caption_button("RestartForCheckpoint", rect((0.5,0),(0.5,0),(-140,40),(260,70),(0.5,0)), "restart", GREY, [lm("restartLevel")], active=False),
     # Its picture carries the video badge while the checkpoint is locked and the flag once an
     # interstitial has unlocked it (goToChkPntImgOn); the caption leaves the badge room.
     button("CheckPointButton", rect((0.5,0),(0.5,0),(0,240),(400,90),(0.5,0)), None, WHITE, "button_checkpoint",
