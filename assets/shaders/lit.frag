@@ -16,6 +16,7 @@ uniform vec3 uLightColor;  // colour times intensity
 uniform vec3 uAmbient;     // colour times intensity
 uniform vec3 uFogColor;
 uniform float emission;    // 0 lit by the sun only; 1 glows in its own colour
+uniform vec4 uScreenTint;  // a plain colour over the whole picture, alpha its cover
 
 out vec4 fragColor;
 
@@ -38,5 +39,5 @@ void main() {
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
     vec3 color = base.rgb * mix(ambient, uLightColor, wrapped * wrapped * sun) + vAdd * sun;
     color = mix(color, base.rgb * 1.25, clamp(emission, 0.0, 1.0));
-    fragColor = vec4(mix(color, uFogColor, vFog), base.a);
+    fragColor = vec4(mix(mix(color, uFogColor, vFog), uScreenTint.rgb, uScreenTint.a), base.a);
 }

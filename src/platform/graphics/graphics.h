@@ -25,6 +25,7 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int renderers = 0;  // renderers drawn (after culling)
+    bool shadowMapDrawn = false;  // the sun's shadow map was drawn again (not kept from before)
 };
 
 class Graphics : public EngineModule {

@@ -40,8 +40,8 @@ bool Material::hasProperty(const std::string& name) const {
 }
 
 std::map<std::string, float> Material::floatProperties() const {
-    std::map<std::string, float> all = shaderDefaults(shader_);
-    for (const auto& [k, v] : floats_) all[k] = v;
+    std::map<std::string, float> all;
+    forEachFloat([&](const std::string& k, float v) { all.emplace(k, v); });
     return all;
 }
 

@@ -48,6 +48,9 @@ public:
     bool hasProperty(const std::string& name) const;
     // Every float the shader gets: its defaults overlaid with the values set.
     std::map<std::string, float> floatProperties() const;
+    // The same, visited in name order without copying (the renderer sets them per batch).
+    template <class F>
+    void forEachFloat(F&& visit) const;
 
     std::uint64_t id() const { return id_; }
 
@@ -68,5 +71,22 @@ const std::vector<std::string>& shaderNames();
 bool isShaderName(const std::string& name);
 // Default float properties of a shader.
 const std::map<std::string, float>& shaderDefaults(const std::string& shader);
+
+template <class F>
+void Material::forEachFloat(F&& visit) const {
+    const auto& defaults = shaderDefaults(shader_);
+    auto d = defaults.begin();
+    auto s = floats_.begin();
+    while (d != defaults.end() || s != floats_.end()) {
+        if (s == floats_.end() || (d != defaults.end() && d->first < s->first)) {
+            visit(d->first, d->second);
+            ++d;
+        } else {
+            if (d != defaults.end() && d->first == s->first) ++d;  // the value set wins
+            visit(s->first, s->second);
+            ++s;
+        }
+    }
+}
 
 }  // namespace tw

@@ -137,13 +137,17 @@ Graphic* UiSystem::raycast(Vec2 p) {
     return hit;
 }
 
-std::vector<UiCanvasDraw> UiSystem::drawList() {
-    std::vector<UiCanvasDraw> out;
+const std::vector<UiCanvasDraw>& UiSystem::drawList() {
+    // Entries are overwritten in place, so their strings keep their storage from frame to
+    // frame; only a list that grows or shrinks makes or frees any.
+    std::size_t canvasCount = 0;
     for (Canvas* c : canvasesInOrder()) {
-        UiCanvasDraw draw;
+        if (canvasCount == drawList_.size()) drawList_.emplace_back();
+        UiCanvasDraw& draw = drawList_[canvasCount++];
         draw.canvas = Handle<SceneObject>(&c->object());
         draw.sortingOrder = c->sortingOrder();
         draw.scaleFactor = c->scaleFactor();
+        std::size_t used = 0;
         auto visit = [&](SceneObject& o, const Frame& own) {
             if (!o.getComponent<RectTransform>()) return;
             for (const auto& comp : o.components()) {
@@ -151,29 +155,34 @@ std::vector<UiCanvasDraw> UiSystem::drawList() {
                 if (!g || !g->alive() || !g->enabled()) continue;
                 const Color color = g->drawnColor();
                 if (color.a <= 0.f) continue;
-                UiDrawItem item;
+                auto* img = dynamic_cast<Image*>(g);
+                auto* txt = img ? nullptr : dynamic_cast<Text*>(g);
+                if (!img && (!txt || txt->text().empty())) continue;
+                if (used == draw.items.size()) draw.items.emplace_back();
+                UiDrawItem& item = draw.items[used++];
                 item.object = Handle<SceneObject>(&o);
                 item.rect = toScreen(o.transform(), own);
                 item.color = color;
-                if (auto* img = dynamic_cast<Image*>(g)) {
+                if (img) {
                     item.kind = UiDrawItem::Kind::Image;
                     item.sprite = img->sprite().name;
-                } else if (auto* txt = dynamic_cast<Text*>(g)) {
-                    if (txt->text().empty()) continue;
+                    item.text.clear();
+                    item.fontSize = 0.f;
+                    item.alignment = TextAnchor::UpperLeft;
+                } else {
                     item.kind = UiDrawItem::Kind::Text;
+                    item.sprite.clear();
                     item.text = txt->text();
                     item.fontSize = static_cast<float>(txt->fontSize()) * std::abs(o.transform().lossyScale().y);
                     item.alignment = txt->alignment();
-                } else {
-                    continue;
                 }
-                draw.items.push_back(std::move(item));
             }
         };
         walk(c->object(), Frame{}, visit);
-        out.push_back(std::move(draw));
+        draw.items.resize(used);
     }
-    return out;
+    drawList_.resize(canvasCount);
+    return drawList_;
 }
 
 // ---- pointer routing ----

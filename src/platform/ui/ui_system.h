@@ -68,8 +68,10 @@ public:
     void layout();
     // The topmost raycast target under `screenPoint` (pixels, origin bottom left).
     Graphic* raycast(Vec2 screenPoint);
-    // Everything to draw this frame, canvas by canvas, back to front.
-    std::vector<UiCanvasDraw> drawList();
+    // Everything to draw this frame, canvas by canvas, back to front. The list is rebuilt on
+    // every call into the same buffer (its strings keep their storage), so a steady frame
+    // allocates nothing; it stays valid until the next call.
+    const std::vector<UiCanvasDraw>& drawList();
 
     float dragThreshold() const { return dragThreshold_; }
     void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
@@ -110,6 +112,7 @@ private:
     Engine& engine_;
     std::vector<Handle<Canvas>> canvases_;
     mutable std::vector<Canvas*> ordered_;  // canvasesInOrder's buffer
+    std::vector<UiCanvasDraw> drawList_;    // drawList's buffer
     PointerState pointer_;
     Handle<InputField> focused_;
     float dragThreshold_ = kDefaultDragThreshold;

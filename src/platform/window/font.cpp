@@ -46,6 +46,7 @@ void GlyphAtlas::setSize(int pixels) {
 }
 
 void GlyphAtlas::reset() {
+    ++generation_;
     glyphs_.clear();
     penX_ = penY_ = 1;
     rowHeight_ = 0;
@@ -108,17 +109,22 @@ float GlyphAtlas::ascender(int pixels) {
 
 bool layoutText(GlyphAtlas& atlas, std::string_view utf8, const Rect& rect, int px, TextAnchor alignment,
                 TextLayout& out) {
-    out = {};
+    out.glyphs.clear();
+    out.end = Vec2(0.f);
+    out.lineHeight = 0.f;
     if (!atlas.valid() || px <= 0) return true;
-    std::vector<char32_t> cps;
-    for (std::size_t i = 0; i < utf8.size();) cps.push_back(utf8Decode(utf8, i));
-
-    // Break into lines: explicit breaks, then words that would cross the right edge.
+    // Scratch kept between calls: a label laid out again allocates nothing.
     struct Line {
         std::size_t begin, end;
         float width;
     };
-    std::vector<Line> lines;
+    static thread_local std::vector<char32_t> cps;
+    static thread_local std::vector<Line> lines;
+    cps.clear();
+    lines.clear();
+    for (std::size_t i = 0; i < utf8.size();) cps.push_back(utf8Decode(utf8, i));
+
+    // Break into lines: explicit breaks, then words that would cross the right edge.
     auto advanceOf = [&](std::size_t i, bool& ok) {
         const auto* g = atlas.glyph(cps[i], px);
         if (!g) {

@@ -45,6 +45,8 @@ public:
     float ascender(int pixels);
     // Forgets every glyph (the texture is refilled as glyphs are asked for again).
     void reset();
+    // Counts the resets: texture coordinates taken before the last one are no longer good.
+    std::uint64_t generation() const { return generation_; }
     GLuint texture() const { return texture_; }
 
 private:
@@ -55,6 +57,7 @@ private:
     int currentSize_ = 0;
     GLuint texture_ = 0;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    std::uint64_t generation_ = 0;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
 };
 
@@ -70,8 +73,8 @@ struct TextLayout {
     float lineHeight = 0.f;
 };
 
-// Lays `utf8` out in `rect` (pixels, origin bottom left) at `pixels` size. False when the
-// atlas filled up on the way (reset it and lay out again).
+// Lays `utf8` out in `rect` (pixels, origin bottom left) at `pixels` size into `out`, reusing
+// its storage. False when the atlas filled up on the way (reset it and lay out again).
 bool layoutText(GlyphAtlas& atlas, std::string_view utf8, const Rect& rect, int pixels, TextAnchor alignment,
                 TextLayout& out);
 

@@ -2,6 +2,8 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+
 #include "platform/log.h"
 
 namespace tw {
@@ -11,6 +13,21 @@ struct Vertex {
     float p[3], n[3], uv[2];
 };
 constexpr std::uint64_t kKeepFrames = 300;
+
+// The one colour of the nine-slice middle of an RGBA picture (rows bottom up), if it has one.
+std::optional<Color> uniformMiddle(const std::vector<unsigned char>& px, int w, int h, const glm::vec4& border) {
+    if (border == glm::vec4(0.f)) return std::nullopt;
+    const int x0 = std::max(0, static_cast<int>(border.x) - 1), x1 = std::min(w, w - static_cast<int>(border.z) + 1);
+    const int y0 = std::max(0, static_cast<int>(border.y) - 1), y1 = std::min(h, h - static_cast<int>(border.w) + 1);
+    if (x0 >= x1 || y0 >= y1) return std::nullopt;
+    const unsigned char* first = &px[(static_cast<std::size_t>(y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x0)) * 4];
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2] || p[3] != first[3]) return std::nullopt;
+        }
+    return Color(first[0] / 255.f, first[1] / 255.f, first[2] / 255.f, first[3] / 255.f);
+}
 }  // namespace
 
 bool loadPicture(const std::string& path, std::vector<unsigned char>& rgba, int& w, int& h) {
@@ -143,6 +160,8 @@ GLuint GpuResources::texture(Texture& t) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
             glGenerateMipmap(GL_TEXTURE_2D);
             g.mipmaps = true;
+            g.middleBorder = t.border();
+            g.middle = uniformMiddle(px, w, h, t.border());
             // The mipmap chain adds a third.
             g.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * 4 / 3;
             t.setSize(w, h);
@@ -154,6 +173,13 @@ GLuint GpuResources::texture(Texture& t) {
     g.lastUsed = frame_;
     if (g.wrap != t.wrapMode() || g.filter != t.filterMode()) applySampling(g, t);
     return g.id;
+}
+
+std::optional<Color> GpuResources::plainMiddle(Texture& t) {
+    texture(t);
+    const GpuTexture& g = textures_.at(t.file());
+    if (g.middleBorder != t.border()) return std::nullopt;  // bordered anew since it was read
+    return g.middle;
 }
 
 std::size_t GpuResources::meshBytes() const {

@@ -2,12 +2,14 @@
 // GPU copies of meshes and textures, made on first use and refreshed when the mesh
 // changes or the texture's sampling settings do. Unused copies are freed after a while.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/mesh.h"
 #include "platform/graphics/texture.h"
+#include "platform/math.h"
 #include "platform/window/gl.h"
 
 namespace tw {
@@ -45,6 +47,10 @@ public:
     GLuint texture(Texture& t);
     // A texture straight from a file (UI sprites and fonts use their own).
     GLuint white() const { return white_; }
+    // The colour of a sprite's nine-slice middle when all of it, and the ring of pixels
+    // around it that bilinear filtering reaches, is one colour (a panel's fill); nullopt
+    // otherwise. Read from the picture when it is loaded.
+    std::optional<Color> plainMiddle(Texture& t);
 
     // Memory held by the mesh buffers and by the textures (mipmaps included).
     std::size_t meshBytes() const;
@@ -62,6 +68,8 @@ private:
         bool mipmaps = false;
         std::uint64_t lastUsed = 0;
         std::size_t bytes = 0;
+        glm::vec4 middleBorder{0.f};  // the border the middle was read for
+        std::optional<Color> middle;
     };
     void applySampling(GpuTexture& g, const Texture& t);
     Log& log_;

@@ -48,6 +48,14 @@ struct Frustum {
     }
 };
 
+// FNV-1a over bytes: the fingerprint of what the shadow map was drawn from.
+constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
+std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
 struct ParticleVertex {
     float center[3];
     float corner[2];
@@ -152,6 +160,7 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castSha
     const Vec3 box = shadowMap_.focus();
     const float boxRadius = shadowMap_.radius() * 1.5f;
     int drawn = 0;
+    std::uint32_t order = 0;
     for (Renderer* r : Graphics::of(engine_).renderers()) {
         const Mesh* mesh = r->drawnMesh();
         if (!mesh || mesh->vertexCount() == 0 || mesh->subMeshCount() == 0) continue;
@@ -178,7 +187,7 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castSha
             if (!m) continue;
             // More materials than sub-meshes draw the last sub-mesh again, one pass each.
             const int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
-            Item item{m, mesh, sub, shaderIndex(m->shader()), mirrored, depth, model};
+            Item item{m, mesh, sub, shaderIndex(m->shader()), mirrored, depth, order++, model};
             const bool see = m->transparent() || m->color().a < 0.999f;
             // Floors take shadows but need not throw them (their "castShadows" is 0): the big
             // slabs would fill the whole map for nothing but the unseen ground under them.
@@ -203,20 +212,26 @@ void SceneRenderer::setMaterial(ShaderProgram& p, const Material& m) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.mainTexture() ? gpu_.texture(*m.mainTexture()) : gpu_.white());
     p.set("uMainTex", 0);
-    for (const auto& [name, value] : m.floatProperties()) p.set(name, value);
+    m.forEachFloat([&](const std::string& name, float value) { p.set(name, value); });
 }
 
 void SceneRenderer::drawBatches(std::vector<Item>& items, bool backToFront, int& drawCalls, int& triangles) {
     if (items.empty()) return;
     if (backToFront) {
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        // Ties keep the order the renderers came in (std::stable_sort would, but it asks the
+        // heap for a buffer on every call).
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return a.order < b.order;
+        });
     } else {
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.shader != b.shader) return a.shader < b.shader;
             if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
             if (a.mesh->id() != b.mesh->id()) return a.mesh->id() < b.mesh->id();
             if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-            return a.mirrored < b.mirrored;
+            if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+            return a.order < b.order;
         });
     }
     matrices_.clear();
@@ -272,6 +287,7 @@ void SceneRenderer::setFrameUniforms(ShaderProgram& p) {
     p.set("uCameraPos", cameraPos_);
     p.set("uFogColor", fogColor_);
     p.set("uFogDensity", fogDensity_);
+    p.set("uScreenTint", tint_);
     const bool shadows = shadowMap_.valid();
     p.set("uShadowOn", shadows ? 1.f : 0.f);
     p.set("uShadowMap", 1);
@@ -283,11 +299,23 @@ void SceneRenderer::setFrameUniforms(ShaderProgram& p) {
 }
 
 void SceneRenderer::drawShadowMap(int& drawCalls) {
-    if (casters_.empty()) return;
     // Depth needs no material: one item per renderer, and each mesh is drawn whole (its
     // sub-meshes lie one after the other in its index buffer), all its instances at once.
-    std::stable_sort(casters_.begin(), casters_.end(),
-                     [](const Item& a, const Item& b) { return a.mesh->id() < b.mesh->id(); });
+    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
+        return a.mesh->id() != b.mesh->id() ? a.mesh->id() < b.mesh->id() : a.order < b.order;
+    });
+    // The map stays as it is while nothing in it moved and the light's box stood still (a
+    // level at rest behind its win screen): its depth pass is skipped.
+    std::uint64_t h = hashBytes(kHashSeed, &shadowMap_.lightViewProj(), sizeof(Mat4));
+    for (const Item& it : casters_) {
+        const std::uint64_t mesh[2] = {it.mesh->id(), it.mesh->revision()};
+        h = hashBytes(h, mesh, sizeof mesh);
+        h = hashBytes(h, &it.model, sizeof(Mat4));
+    }
+    if (shadowDrawn_ && h == shadowHash_) return;
+    shadowHash_ = h;
+    shadowDrawn_ = true;
+    Graphics::of(engine_).stats().shadowMapDrawn = true;
     matrices_.clear();
     for (const Item& it : casters_) matrices_.push_back(it.model);
     gpu_.uploadInstances(matrices_);
@@ -350,6 +378,7 @@ void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& d
     // Camera axes in world space: rows of the view's rotation.
     particle_->set("uCameraRight", Vec3(view[0][0], view[1][0], view[2][0]));
     particle_->set("uCameraUp", Vec3(view[0][1], view[1][1], view[2][1]));
+    particle_->set("uScreenTint", tint_);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -361,7 +390,7 @@ void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& d
     glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::draw(int width, int height) {
+void SceneRenderer::draw(int width, int height, const Color& screenTint) {
     gpu_.beginFrame();
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -373,8 +402,10 @@ void SceneRenderer::draw(int width, int height) {
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     Camera* cam = g.mainCamera();
+    tint_ = Vec4(Vec3(screenTint), std::clamp(screenTint.a, 0.f, 1.f));
     const Color bg = cam ? cam->backgroundColor : Color(0.69f, 0.85f, 0.96f, 1.f);
-    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    const Vec3 clear = glm::mix(Vec3(bg), Vec3(tint_), tint_.w);
+    glClearColor(clear.r, clear.g, clear.b, 1.f);
     glClearDepthf(1.f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -433,6 +464,7 @@ void SceneRenderer::draw(int width, int height) {
         sky_->set("uGround", Vec3(cam->groundColor));
         sky_->set("uToLight", -glm::normalize(lightDir_));
         sky_->set("uSunColor", lightColor_);
+        sky_->set("uScreenTint", tint_);
         glBindVertexArray(skyVao_);
         glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
         ++drawCalls;

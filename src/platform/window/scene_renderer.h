@@ -2,6 +2,7 @@
 // Draws the 3D scene of the main camera: the sun's shadow map, opaque meshes in instanced
 // batches (one batch per mesh, sub-mesh and material), the sky, planar shadows (only where
 // no shadow map could be made), transparent meshes back to front, then particles.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,10 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     // Loads the shaders; false when one of them fails (logged).
     bool init();
-    // Draws into the bound framebuffer of `width` × `height` pixels.
-    void draw(int width, int height);
+    // Draws into the bound framebuffer of `width` × `height` pixels. `screenTint` is a plain
+    // colour laid over the whole picture (alpha its cover), blended into every pixel as it is
+    // shaded: the UI's full-screen dim costs no pass of its own.
+    void draw(int width, int height, const Color& screenTint = Color(0.f));
     // GPU memory of the shadow map (0 without one).
     std::size_t shadowBytes() const { return shadowMap_.valid() ? shadowMap_.bytes() : 0; }
     bool shadowsOn() const { return shadowMap_.valid(); }
@@ -37,6 +40,7 @@ private:
         int shader;      // index into programs_
         bool mirrored;   // negative scale: front faces wind the other way
         float depth;     // distance along the view, for transparent sorting
+        std::uint32_t order;  // collection order, the tie-break of every sort
         Mat4 model;
     };
     struct Batch {
@@ -64,6 +68,9 @@ private:
     // Per-frame light and camera values shared by every program.
     Vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{1.f}, ambient_{0.5f}, cameraPos_{0.f}, fogColor_{1.f};
     float fogDensity_ = 0.f;
+    Vec4 tint_{0.f};
+    bool shadowDrawn_ = false;       // the map holds a picture
+    std::uint64_t shadowHash_ = 0;   // of the casters and the light's box it was drawn from
     Mat4 viewProj_{1.f};
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/ads/mobile_ads.h"
 #include "platform/anim/particle_system.h"
@@ -28,7 +29,10 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::init() {
     program_ = std::make_unique<ShaderProgram>();
-    const bool ok = program_->load(engine_.log(), engine_.assets().path("shaders"), "ui.vert", "ui.frag", gles_);
+    plain_ = std::make_unique<ShaderProgram>();
+    const std::string dir = engine_.assets().path("shaders");
+    bool ok = program_->load(engine_.log(), dir, "ui.vert", "ui.frag", gles_);
+    ok = plain_->load(engine_.log(), dir, "ui.vert", "ui_plain.frag", gles_) && ok;
     atlas_.load(kFontFile);
     // Mip selection follows the larger squeeze of a quad; a nine-slice edge stretched one way
     // would then sample a small mip level and bleed its clear side into view.
@@ -62,9 +66,15 @@ void UiRenderer::flush() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    program_->set("uGlyphs", batchGlyphs_ ? 1 : 0);
+    // Quads of no picture skip the texture read: on a software rasteriser that halves their cost.
+    if (batchTexture_ == gpu_.white() && plain_->valid()) {
+        plain_->use();
+    } else {
+        program_->use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture_);
+        program_->set("uGlyphs", batchGlyphs_ ? 1 : 0);
+    }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
     ++drawCalls_;
     verts_.clear();
@@ -104,36 +114,95 @@ void UiRenderer::image(const Rect& r, const std::string& spriteName, const Color
     const float ys[4] = {r.y, r.y + b, r.y + r.height - tp, r.y + r.height};
     const float us[4] = {0.f, border.x / tw, 1.f - border.z / tw, 1.f};
     const float vs[4] = {0.f, border.y / th, 1.f - border.w / th, 1.f};
+    const std::optional<Color> middle = gpu_.plainMiddle(*t);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             // A band squeezed to a sliver would still hit a pixel row, sampled from a tiny mip level.
             if (xs[i + 1] - xs[i] < 0.5f || ys[j + 1] - ys[j] < 0.5f) continue;
-            quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, Vec4(us[i], vs[j], us[i + 1], vs[j + 1]), c, tex,
-                 false);
+            const Rect band{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (i == 1 && j == 1 && middle) quad(band, Vec4(0, 0, 1, 1), c * *middle, gpu_.white(), false);
+            else quad(band, Vec4(us[i], vs[j], us[i + 1], vs[j + 1]), c, tex, false);
         }
 }
 
-Vec2 UiRenderer::text(const std::string& s, const Rect& r, float pixels, TextAnchor a, const Color& c) {
-    const int px = std::clamp(static_cast<int>(std::lround(pixels)), 1, 256);
-    TextLayout lay;
-    if (!layoutText(atlas_, s, r, px, a, lay)) {
+const UiRenderer::LaidOutText& UiRenderer::laidOut(std::uint64_t key, const std::string& s, const Rect& r, int px,
+                                                   TextAnchor a) {
+    LaidOutText& t = texts_[key];
+    t.lastUsed = frame_;
+    if (t.atlasGeneration == atlas_.generation() && t.pixels == px && t.alignment == a && t.rect == r && t.text == s)
+        return t;
+    // Laid out again (a new text, place or size): the glyphs are looked up once, here.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool ok = layoutText(atlas_, s, r, px, a, scratch_);
+        t.quads.clear();
+        for (std::size_t i = 0; ok && i < scratch_.glyphs.size(); ++i) {
+            const PlacedGlyph& pg = scratch_.glyphs[i];
+            const GlyphAtlas::Glyph* g = atlas_.glyph(pg.cp, px);
+            if (!g) ok = false;
+            else if (g->size.x > 0.f)
+                t.quads.push_back({{pg.pen.x + g->bearing.x, pg.pen.y + g->bearing.y - g->size.y, g->size.x, g->size.y},
+                                   Vec4(g->uv.x, g->uv.w, g->uv.z, g->uv.y)});
+        }
+        if (ok) break;
+        // The atlas filled up: draw what is queued with the glyphs it has, then start it over.
         flush();
         atlas_.reset();
-        layoutText(atlas_, s, r, px, a, lay);
     }
-    for (const PlacedGlyph& pg : lay.glyphs) {
-        const GlyphAtlas::Glyph* g = atlas_.glyph(pg.cp, px);
-        if (!g) {  // filled up half-way through: draw what is queued and start over
-            flush();
-            atlas_.reset();
-            g = atlas_.glyph(pg.cp, px);
-            if (!g) continue;
-        }
-        if (g->size.x <= 0.f) continue;
-        const Rect q{pg.pen.x + g->bearing.x, pg.pen.y + g->bearing.y - g->size.y, g->size.x, g->size.y};
-        quad(q, Vec4(g->uv.x, g->uv.w, g->uv.z, g->uv.y), c, atlas_.texture(), true);
-    }
-    return lay.glyphs.empty() ? Vec2(-1.f) : lay.end;
+    t.text = s;
+    t.rect = r;
+    t.pixels = px;
+    t.alignment = a;
+    t.atlasGeneration = atlas_.generation();
+    return t;
+}
+
+void UiRenderer::text(std::uint64_t key, const std::string& s, const Rect& r, float pixels, TextAnchor a, const Color& c) {
+    const int px = std::clamp(static_cast<int>(std::lround(pixels)), 1, 256);
+    // The colour is not part of the layout: a label fading in keeps its quads.
+    for (const GlyphQuad& q : laidOut(key, s, r, px, a).quads) quad(q.rect, q.uv, c, atlas_.texture(), true);
+}
+
+void UiRenderer::caret(const Canvas& canvas) {
+    auto* ui = engine_.module<UiSystem>();
+    InputField* field = ui ? ui->focusedField() : nullptr;
+    Text* caretText = field ? field->textComponent.get() : nullptr;
+    if (!caretText || std::fmod(engine_.time().unscaledTime(), 1.0) >= 0.5 || rootCanvasOf(caretText->object()) != &canvas)
+        return;
+    auto* rt = caretText->object().getComponent<RectTransform>();
+    if (!rt) return;
+    const Rect r = rt->screenRect();
+    const float px = static_cast<float>(caretText->fontSize()) * std::abs(caretText->object().transform().lossyScale().y);
+    const int ipx = std::clamp(static_cast<int>(std::lround(px)), 1, 256);
+    // An empty field still shows where typing starts.
+    static const std::string kProbe = " ";
+    const std::string& probe = caretText->text().empty() ? kProbe : caretText->text();
+    if (!layoutText(atlas_, probe, r, ipx, caretText->alignment(), scratch_)) return;
+    Vec2 at = scratch_.end;
+    if (caretText->text().empty() && !scratch_.glyphs.empty()) at = scratch_.glyphs.front().pen;
+    quad({at.x + 1.f, at.y - 0.22f * px, std::max(2.f, px / 12.f), px * 1.05f}, Vec4(0, 0, 1, 1), caretText->color(),
+         gpu_.white(), false);
+}
+
+namespace {
+
+// Keys of labels that are no widget: odd numbers, which no object's address is.
+std::uint64_t slotKey(std::uint64_t group, std::size_t index) { return ((group << 32 | index) << 1) | 1u; }
+std::uint64_t objectKey(const SceneObject* o) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(o)); }
+
+bool coversScreen(const Rect& r, int width, int height) {
+    return r.x <= 0.f && r.y <= 0.f && r.x + r.width >= static_cast<float>(width) && r.y + r.height >= static_cast<float>(height);
+}
+
+}  // namespace
+
+void UiRenderer::prepare(int width, int height) {
+    auto* ui = engine_.module<UiSystem>();
+    list_ = ui ? &ui->drawList() : nullptr;
+    tint_ = Color(0.f);
+    if (!list_ || list_->empty() || list_->front().items.empty()) return;
+    const UiDrawItem& first = list_->front().items.front();
+    if (first.kind == UiDrawItem::Kind::Image && first.sprite.empty() && coversScreen(first.rect, width, height))
+        tint_ = first.color;
 }
 
 void UiRenderer::draw(int width, int height) {
@@ -146,25 +215,36 @@ void UiRenderer::draw(int width, int height) {
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (plain_->valid()) {
+        plain_->use();
+        plain_->set("uScreen", screen_);
+    }
     program_->use();
     glBindSampler(0, sampler_);
     program_->set("uScreen", screen_);
     program_->set("uTexture", 0);
     batchTexture_ = 0;
 
+    ++frame_;
+    if (!list_) {  // not prepared: nothing was handed to the scene, so draw everything here
+        prepare(width, height);
+        tint_ = Color(0.f);
+    }
     auto* ui = engine_.module<UiSystem>();
-    if (ui) {
-        InputField* field = ui->focusedField();
-        Text* caretText = field ? field->textComponent.get() : nullptr;
-        const bool caretOn = std::fmod(engine_.time().unscaledTime(), 1.0) < 0.5;
-        for (const UiCanvasDraw& canvas : ui->drawList()) {
+    if (ui && list_) {
+        bool skipTint = tint_.a > 0.f;  // already blended into the scene
+        for (const UiCanvasDraw& canvas : *list_) {
             for (const UiDrawItem& item : canvas.items) {
+                if (skipTint) {
+                    skipTint = false;
+                    continue;
+                }
                 if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, canvas.scaleFactor);
-                else text(item.text, item.rect, item.fontSize, item.alignment, item.color);
+                else text(objectKey(item.object.get()), item.text, item.rect, item.fontSize, item.alignment, item.color);
             }
+            const Canvas* own = canvas.canvas ? canvas.canvas->getComponent<Canvas>() : nullptr;
             // Particles of effects inside this canvas (confetti): their positions are pixels.
-            if (auto* pm = engine_.module<ParticleModule>(); pm && canvas.canvas) {
-                const Canvas* own = canvas.canvas->getComponent<Canvas>();
+            if (auto* pm = engine_.module<ParticleModule>(); pm && own) {
                 for (ParticleSystem* ps : pm->systems()) {
                     if (ps->particles().empty() || rootCanvasOf(ps->object()) != own) continue;
                     const Mat4 toWorld = ps->particleToWorld();
@@ -178,34 +258,28 @@ void UiRenderer::draw(int width, int height) {
                 }
             }
             // The caret of the field being edited, drawn with the canvas it is on.
-            if (caretText && caretOn && canvas.canvas && rootCanvasOf(caretText->object()) == canvas.canvas->getComponent<Canvas>()) {
-                if (auto* rt = caretText->object().getComponent<RectTransform>()) {
-                    const Rect r = rt->screenRect();
-                    const float px = static_cast<float>(caretText->fontSize()) * std::abs(caretText->object().transform().lossyScale().y);
-                    TextLayout lay;
-                    const int ipx = std::clamp(static_cast<int>(std::lround(px)), 1, 256);
-                    // An empty field still shows where typing starts.
-                    const std::string probe = caretText->text().empty() ? std::string(" ") : caretText->text();
-                    if (layoutText(atlas_, probe, r, ipx, caretText->alignment(), lay)) {
-                        Vec2 at = lay.end;
-                        if (caretText->text().empty() && !lay.glyphs.empty()) at = lay.glyphs.front().pen;
-                        Color cc = caretText->color();
-                        quad({at.x + 1.f, at.y - 0.22f * px, std::max(2.f, px / 12.f), px * 1.05f}, Vec4(0, 0, 1, 1), cc,
-                             gpu_.white(), false);
-                    }
-                }
-            }
+            if (own) caret(*own);
         }
-        for (const GuiLabel& l : ui->gui().labels())
-            text(l.text, l.screenRect, static_cast<float>(l.style.fontSize), l.style.alignment, l.style.textColor);
+        const auto& labels = ui->gui().labels();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const GuiLabel& l = labels[i];
+            text(slotKey(1, i), l.text, l.screenRect, static_cast<float>(l.style.fontSize), l.style.alignment,
+                 l.style.textColor);
+        }
     }
     // An ad's card covers everything, the GUI labels included.
-    if (auto* ads = engine_.module<ads::MobileAds>())
-        for (const UiDrawItem& item : ads->overlay()) {
+    if (auto* ads = engine_.module<ads::MobileAds>()) {
+        const std::vector<UiDrawItem> card = ads->overlay();
+        for (std::size_t i = 0; i < card.size(); ++i) {
+            const UiDrawItem& item = card[i];
             if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, 1.f);
-            else text(item.text, item.rect, item.fontSize, item.alignment, item.color);
+            else text(slotKey(2, i), item.text, item.rect, item.fontSize, item.alignment, item.color);
         }
+    }
     flush();
+    list_ = nullptr;
+    // Labels not drawn for a while (their widget gone) let go of their layout.
+    if (frame_ % 300 == 0) std::erase_if(texts_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > 300; });
     glBindSampler(0, 0);
     glDisable(GL_BLEND);
     Graphics::of(engine_).stats().drawCalls += drawCalls_;

@@ -2,11 +2,21 @@
 // Draws the UI over the 3D scene: every canvas back to front (images with their sprite,
 // nine-sliced where the sprite has a border, and labels), the caret of the active input
 // field, then the immediate-mode GUI labels. Also passes keyboard input to the UI.
+//
+// What makes it cheap on a software rasteriser, where every pixel costs: a label keeps its
+// glyph quads until its text, rectangle, size or alignment changes (its colour is applied as
+// it is drawn, so fades still show); plain quads skip the texture; the plain middle of a
+// nine-sliced sprite is drawn plain; and a plain quad over the whole screen drawn first (the
+// dim behind the level's screens) is handed to the scene renderer, which blends it into its
+// own shading instead of this pass going over every pixel once more.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
 #include "platform/window/font.h"
 #include "platform/window/gpu.h"
@@ -14,6 +24,7 @@
 
 namespace tw {
 
+class Canvas;
 class Engine;
 class Texture;
 
@@ -22,6 +33,11 @@ public:
     UiRenderer(Engine& engine, GpuResources& gpu, bool gles);
     ~UiRenderer();
     bool init();
+    // Gathers this frame's UI (after the game frame, before the scene is drawn).
+    void prepare(int width, int height);
+    // The plain full-screen quad the UI starts with, for the scene renderer to blend into its
+    // shading; alpha 0 when there is none. draw() leaves it out.
+    Color screenTint() const { return tint_; }
     void draw(int width, int height);
 
     // Keyboard: SDL key codes for editing keys, UTF-8 for typed text.
@@ -36,17 +52,40 @@ private:
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
+    // A label laid out: its glyphs' screen rectangles and atlas coordinates, kept while the
+    // inputs it was made from stay the same.
+    struct GlyphQuad {
+        Rect rect;
+        Vec4 uv;
+    };
+    struct LaidOutText {
+        std::string text;
+        Rect rect;
+        int pixels = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        std::uint64_t atlasGeneration = ~std::uint64_t{0};
+        std::vector<GlyphQuad> quads;
+        std::uint64_t lastUsed = 0;
+    };
     void quad(const Rect& r, const Vec4& uv, const Color& c, GLuint texture, bool glyphs);
     void image(const Rect& r, const std::string& sprite, const Color& c, float scale);
-    // Draws text; returns the pen position after it (for a caret).
-    Vec2 text(const std::string& s, const Rect& r, float pixels, TextAnchor a, const Color& c);
+    // Draws a label; `key` names where it comes from (a widget, a GUI label's slot) so its
+    // layout can be kept for the next frame.
+    void text(std::uint64_t key, const std::string& s, const Rect& r, float pixels, TextAnchor a, const Color& c);
+    const LaidOutText& laidOut(std::uint64_t key, const std::string& s, const Rect& r, int px, TextAnchor a);
+    void caret(const Canvas& canvas);
     void flush();
 
     Engine& engine_;
     GpuResources& gpu_;
     bool gles_;
-    std::unique_ptr<ShaderProgram> program_;
+    std::unique_ptr<ShaderProgram> program_, plain_;
     GlyphAtlas atlas_;
+    std::unordered_map<std::uint64_t, LaidOutText> texts_;
+    TextLayout scratch_;
+    std::uint64_t frame_ = 0;
+    const std::vector<UiCanvasDraw>* list_ = nullptr;
+    Color tint_{0.f};
     GLuint vao_ = 0, vbo_ = 0;
     GLuint sampler_ = 0;  // bilinear without mipmaps: stretched slices must not blur their edges
     std::size_t capacity_ = 0;

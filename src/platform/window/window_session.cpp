@@ -349,7 +349,11 @@ void WindowSession::frame() {
 }
 
 void WindowSession::stepGame() { engine_->frame(); }
-void WindowSession::drawScene() { scene_->draw(width_, height_); }
+void WindowSession::drawScene() {
+    // The UI is gathered first: a full-screen dim it starts with is blended into the scene.
+    ui_->prepare(width_, height_);
+    scene_->draw(width_, height_, ui_->screenTint());
+}
 void WindowSession::drawUi() { ui_->draw(width_, height_); }
 
 void WindowSession::present() { SDL_GL_SwapWindow(window_); }
