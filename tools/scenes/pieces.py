@@ -147,9 +147,8 @@ dump(A + "/templates/flip_bridge.json", {"object": {"name": "flip_bridge",
     "children": [
         part("Post", (0, -0.6, 0), (0.3, 1.2, 0.3), "hinge"),
         {"name": "Hinge", "components": [KINEMATIC, {"type": "Animator", "controller": "flip"}], "children": [
-            part("Axle", (0, 0, 0), (0.22, 3.0, 0.22), "hinge", collider=False, mesh="cylinder", rot=(90, 0, 0)),
             solid("Plank", (1.5, -0.08, 0), (3.0, 0.16, 3.0)),
-            model("Boards", "flip_plank", ["flip", "flip_alt", "hinge", "chevron"], (1.5, -0.08, 0))]}]}})
+            model("Boards", "flip_plank", ["flip", "hinge", "chevron"], (1.5, -0.08, 0))]}]}})
 
 # Catapult: a static base and an arm on a hinge; its "catapult" controller waits 1.5 s in
 # "startState", then throws (the arm turns 70 degrees up in 0.15 s). A restart puts it back.
@@ -158,14 +157,14 @@ dump(A + "/templates/catapult.json", {"object": {"name": "catapult",
                    {"type": "AudioSource", "clip": "catapult", "playOnAwake": False, "volume": 0.8}],
     "children": [
         solid("Base", (0, 0.2, 0), (1.6, 0.4, 1.2)),
-        model("Frame", "catapult_base", ["catapult_base", "iron"]),
+        model("Frame", "catapult_base", ["catapult_base"]),
         {"name": "Arm", "position": [0, 0.5, 0], "components": [KINEMATIC, {"type": "Animator", "controller": "catapult"}], "children": [
             solid("Spoon", (0, 0, 1.3), (1.3, 0.12, 2.6)),
             solid("LipFar", (0, 0.17, 2.55), (1.3, 0.34, 0.1)),
             solid("LipNear", (0, 0.12, 1.55), (1.3, 0.24, 0.1)),
             solid("SideL", (-0.6, 0.15, 2.05), (0.1, 0.3, 1.0)),
             solid("SideR", (0.6, 0.15, 2.05), (0.1, 0.3, 1.0)),
-            model("Beam", "catapult_arm", ["catapult_wood", "catapult_arm", "iron"])]}]}})
+            model("Beam", "catapult_arm", ["catapult_wood", "catapult_arm"])]}]}})
 
 # Swinging rope: a weight on a cord that swings about the mount's X axis between 0 (hanging
 # down) and xDegree; tilt the mount to centre the swing.
@@ -173,10 +172,10 @@ dump(A + "/templates/rope.json", {"object": {"name": "rope",
     "children": [
         part("Beam", (0, 0.1, 0), (0.5, 0.2, 0.5), "iron", collider=False),
         {"name": "Swing", "components": [KINEMATIC, {"type": "kvazi_rope", "xDegree": 90, "speed": 1}], "children": [
-            model("Cord", "rope_cord", ["rope", "rope_alt", "iron"]),
+            model("Cord", "rope_cord", ["rope", "rope_alt"]),
             {"name": "Bob", "position": [0, -3.0, 0], "scale": [0.9, 0.9, 0.9],
              "components": visual("sphere", "rope_bob") + [{"type": "SphereCollider", "radius": 0.5, "material": {"bounciness": 0.3}}],
-             "children": [model("Fittings", "rope_fittings", ["iron", "brass"])]}]}]}})
+             "children": [model("Fittings", "rope_fittings", ["brass"])]}]}]}})
 
 # Pass-once box: glass the ball rolls through; once the ball has left it, it turns solid and red.
 dump(A + "/templates/pass_once_box.json", {"object": {"name": "pass_once_box",
@@ -202,8 +201,7 @@ for kind, material, sign in (("enabler", "zone_enabler", "show"), ("disabler", "
     dump(A + "/templates/zone_%s.json" % kind, {"object": {"name": "zone_" + kind,
         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 0.6], "center": [0, 1, 0]}, {"type": kind},
                        {"type": "AudioSource", "clip": "zone_on" if kind == "enabler" else "zone_off", "playOnAwake": False, "volume": 0.6}],
-        "children": [model("Gate", "zone_gate_" + sign, [material, "chevron", "chequer_dark"]),
-                     model("Curtain", "zone_curtain", [material + "_curtain"])]}})
+        "children": [model("Gate", "zone_gate_" + sign, [material, "chevron"])]}})
 # A block the zone can hide: drawn by a skinned renderer, solid either way.
 dump(A + "/templates/ghost_block.json", {"object": {"name": "ghost_block",
     "components": [{"type": "SkinnedMeshRenderer", "mesh": "cube", "materials": ["ghost"]}, {"type": "BoxCollider"}]}})
@@ -267,7 +265,7 @@ dump(A + "/animators/tap_ripple.json", {
                 "transitions": []}]})
 
 for name, color in (("platform", [0.98, 0.62, 0.25, 1]), ("platform_top", [1.0, 0.78, 0.45, 1]), ("chevron", [1, 1, 1, 1]),
-                    ("flip", [0.98, 0.85, 0.3, 1]), ("flip_alt", [0.93, 0.72, 0.24, 1]), ("hinge", [0.35, 0.35, 0.42, 1]),
+                    ("flip", [0.98, 0.85, 0.3, 1]), ("hinge", [0.35, 0.35, 0.42, 1]),
                     ("catapult_wood", [0.8, 0.58, 0.36, 1]), ("rope_alt", [0.62, 0.5, 0.32, 1]),
                     ("catapult_base", [0.55, 0.38, 0.25, 1]), ("catapult_arm", [0.85, 0.3, 0.28, 1]),
                     ("rope", [0.8, 0.68, 0.45, 1]), ("rope_bob", [0.6, 0.62, 0.7, 1]),
@@ -276,8 +274,6 @@ for name, color in (("platform", [0.98, 0.62, 0.25, 1]), ("platform_top", [1.0, 
                     ("zone_enabler", [0.35, 0.85, 0.45, 1]), ("zone_disabler", [0.9, 0.35, 0.4, 1]),
                     ("ghost", [0.7, 0.55, 0.95, 1]), ("start_marker", [0.95, 0.45, 0.8, 1])):
     dump(A + "/materials/%s.json" % name, {"shader": "lit", "color": color})
-for name, color in (("zone_enabler_curtain", [0.45, 1.0, 0.6, 0.16]), ("zone_disabler_curtain", [1.0, 0.45, 0.5, 0.16])):
-    dump(A + "/materials/%s.json" % name, {"shader": "unlit", "color": color, "transparent": True})
 # A hazard's core wears warning stripes (one repeat a unit: the spike builder's coordinates are metres).
 dump(A + "/materials/hazard.json", {"shader": "lit", "color": [1, 1, 1, 1], "mainTexture": "tile_hazard"})
 dump(A + "/materials/speed.json", {"shader": "lit", "color": [1, 1, 1, 1], "mainTexture": "tile_speed"})
