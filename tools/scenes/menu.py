@@ -100,7 +100,7 @@ def entry(n):
                           "lockImageRef": E + "/Lock", "pictureRef": E + "/Picture"}],
                   children=[
         node("Picture", rect((0.5,0.5),(0.5,0.5),(0,4),(112,112)), [image(WHITE, "ball_skin_%d" % n)]),
-        node("Lock", rect((0,0),(1,1),(0,0),(0,0)), [image((0.93,0.94,0.98,0.45), "button")], [
+        node("Lock", rect((0,0),(1,1),(0,0),(0,0)), [image((0.93,0.94,0.98,0.3), "button")], [
             node("Padlock", rect((0,1),(0,1),(10,-8),(40,40),(0,1)), [image(INK, "lock")]),
             node("Price", rect((1,0),(1,0),(-6,6),(78,40),(1,0)), [image((1,1,1,0.95), "panel")], [
                 node("Star", rect((0,0.5),(0,0.5),(20,0),(28,28)), [image(GOLD, "star_full")]),
@@ -138,8 +138,8 @@ market = with_stars(node("Markets", rect(*STRETCH), [image((1,0.96,0.92,1), None
         # The tutorial's mask: it dims and blocks the whole screen (the back button and the
         # counter stay above it) but for a copy of the buy button, which ends the tutorial.
         node("BuyMask", rect((0.5,0.5),(0.5,0.5),(0,0),(12000,12000)), [image((0.1,0.12,0.2,0.6), None, True)], [
-            node("Hint", rect((0.5,0.5),(0.5,0.5),(150,-270),(520,70)), [image((1,1,1,0.95), "panel")], [
-                node("Label", rect(*STRETCH), ltext("tutorial_buy", 28, INK))])], active=False),
+            node("Hint", rect((0.5,0.5),(0.5,0.5),(170,-270),(660,76)), [image((1,1,1,0.95), "panel")], [
+                node("Label", rect(*STRETCH), ltext("tutorial_buy", 25, INK))])], active=False),
         buy_button("BuyButtonCopy", [bind(MK + "BuyButtonCopy", "marketBuyBtnTutor", "buyBtnClickEvent")], active=False,
                    extra=[{"type": "marketBuyBtnTutor", "maskCanvas": MK + "BuyMask", "buyButtonClone": MK + "BuyButtonCopy",
                            "marketCanvasMask": MK + "SelectNewSkinCanvass", "mainMenuCanvasMask": MM + "MainMenuMaskForShop"}]),
