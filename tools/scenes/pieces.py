@@ -31,8 +31,8 @@ for n in range(1, COUNT + 1):
     if "halo" in skin:
         # A soft light round a glowing ball, riding with it.
         children.append({"name": "Halo", "components": [{"type": "ParticleSystem", "playOnAwake": True, "looping": True,
-            "duration": 1, "emissionRate": 10, "startLifetime": 0.6, "startSpeed": 0, "coneAngle": 0, "startSize": 1.05,
-            "endSize": 1.25, "startColor": skin["halo"], "endColor": skin["halo"][:3] + [0], "maxParticles": 12,
+            "duration": 1, "emissionRate": 6, "startLifetime": 0.8, "startSpeed": 0, "coneAngle": 0, "startSize": 1.0,
+            "endSize": 1.5, "startColor": skin["halo"], "endColor": skin["halo"][:3] + [0], "maxParticles": 12,
             "simulateInWorldSpace": False}]})
     dump(A + "/templates/ball_%d.json" % n, {"object": {
         "name": "ball", "tag": "Player", "scale": [0.6, 0.6, 0.6],

@@ -17,9 +17,9 @@ SKINS = [
     dict(name="chrome", gloss=1.0, rim=0.6),
     dict(name="gold", gloss=0.95, rim=0.45),
     dict(name="lava", gloss=0.2, emission=0.55, trail=([1, 0.8, 0.3, 0.9], [1, 0.2, 0.05, 0]),
-         halo=[1, 0.5, 0.15, 0.35]),
+         halo=[1, 0.5, 0.15, 0.14]),
     dict(name="neon", gloss=0.6, emission=0.7, trail=([0.45, 1, 1, 0.85], [0.2, 0.4, 1, 0]),
-         halo=[0.35, 0.95, 1, 0.35]),
+         halo=[0.35, 0.95, 1, 0.14]),
     dict(name="rainbow", gloss=0.7, trail=([1, 0.55, 0.75, 0.9], [0.55, 0.75, 1, 0])),
 ]
 COUNT = len(SKINS)
