@@ -9,7 +9,9 @@
 #include "platform/engine.h"
 #include "platform/headless.h"
 #include "platform/prefs_dump.h"
-#ifdef TAPWORKS_HAS_WINDOW
+#if defined(TAPWORKS_HAS_WEB)
+#include "platform/web/web_run.h"
+#elif defined(TAPWORKS_HAS_WINDOW)
 #include "platform/window/windowed.h"
 #endif
 
@@ -27,7 +29,9 @@ int main(int argc, char** argv) {
         std::fputs(tw::runUsage(), stdout);
         return 0;
     }
-#ifdef TAPWORKS_HAS_WINDOW
+#if defined(TAPWORKS_HAS_WEB)
+    if (!opt.headless) return tw::runWeb(opt);
+#elif defined(TAPWORKS_HAS_WINDOW)
     if (!opt.headless) {
         if (tw::windowAvailable()) return tw::runWindowed(opt);
         std::fprintf(stderr, "tapworks: no display found; running headless\n");

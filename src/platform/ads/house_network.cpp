@@ -85,9 +85,31 @@ std::vector<HouseCard> parseHouseCards(const std::string& text, const std::strin
 HouseAdNetwork::HouseAdNetwork(AdSettings settings, std::string cardsPath, Deliver deliver)
     : settings_(std::move(settings)),
       cardsPath_(std::move(cardsPath)),
-      deliver_(std::move(deliver)),
-      worker_([this] { run(); }) {}
+      deliver_(std::move(deliver))
+#ifndef TAPWORKS_ADS_ON_LOOP
+      ,
+      worker_([this] { run(); })
+#endif
+{
+}
 
+#ifdef TAPWORKS_ADS_ON_LOOP
+HouseAdNetwork::~HouseAdNetwork() = default;
+
+void HouseAdNetwork::load(LoadJob job) { jobs_.push_back(std::move(job)); }
+
+bool HouseAdNetwork::waitDelivered(std::uint64_t ticket, double) {
+    while (lastDelivered_ < ticket && !jobs_.empty()) {
+        LoadJob job = std::move(jobs_.front());
+        jobs_.pop_front();
+        deliver_(serve(job));
+        lastDelivered_ = job.ticket;
+    }
+    return lastDelivered_ >= ticket;
+}
+
+void HouseAdNetwork::run() {}
+#else
 HouseAdNetwork::~HouseAdNetwork() {
     {
         std::lock_guard lock(mutex_);
@@ -129,6 +151,7 @@ void HouseAdNetwork::run() {
         delivered_.notify_all();
     }
 }
+#endif
 
 LoadResult HouseAdNetwork::serve(const LoadJob& job) {
     // The catalogue is read once, on the worker, when the first request comes.

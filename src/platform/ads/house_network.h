@@ -3,6 +3,8 @@
 // from assets/ads/cards.json, served on one worker thread with the fill and failure rates
 // of the settings. The worker only reads files and decides; results go to `deliver`,
 // which the SDK layer points at the game loop's event queue.
+// A browser build without threads serves the jobs on the loop instead, when the SDK waits for
+// a due answer: the same answers at the same frames, still through the queue.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -26,6 +28,10 @@ struct HouseCard {
 
 // Parses cards.json's text; throws std::runtime_error naming `file` and the field.
 std::vector<HouseCard> parseHouseCards(const std::string& text, const std::string& file);
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define TAPWORKS_ADS_ON_LOOP 1
+#endif
 
 class HouseAdNetwork : public AdNetwork {
 public:
@@ -59,7 +65,9 @@ private:
     // been handed to `deliver`.
     std::uint64_t lastDelivered_ = 0;
     bool stopping_ = false;
+#ifndef TAPWORKS_ADS_ON_LOOP
     std::thread worker_;  // last: starts once everything above exists
+#endif
 };
 
 }  // namespace tw::ads

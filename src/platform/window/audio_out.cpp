@@ -13,8 +13,12 @@ namespace tw {
 AudioOut::AudioOut(Engine& engine) : engine_(engine), mixer_(engine.module<Mixer>()) {
     Log& log = engine_.log();
     // No sound hardware and no sound server to talk to: ALSA would only print noise.
+#ifdef __EMSCRIPTEN__
+    const bool noHardware = false;  // a browser has Web Audio
+#else
     const bool noHardware = !std::getenv("SDL_AUDIODRIVER") && !std::getenv("PULSE_SERVER") &&
                             !std::filesystem::exists("/dev/snd");
+#endif
     std::string why;
     if (!noHardware) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) why = SDL_GetError();

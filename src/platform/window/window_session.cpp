@@ -22,7 +22,11 @@ namespace {
 // OpenGL 3.3 core, else GLES 3.0 (TAPWORKS_GL=es asks for GLES straight away, as phones have).
 SDL_GLContext createContext(SDL_Window* w, bool& gles) {
     SDL_GLContext ctx = nullptr;
+#ifdef __EMSCRIPTEN__
+    const char* want = "es";  // WebGL 2 is GLES 3.0
+#else
     const char* want = std::getenv("TAPWORKS_GL");
+#endif
     gles = false;
     if (!want || std::string(want) != "es") {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

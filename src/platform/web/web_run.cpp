@@ -1,0 +1,114 @@
+#include "platform/web/web_run.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/headless.h"
+#include "platform/script_player.h"
+#include "platform/window/window_session.h"
+
+extern "C" void tapworks_keep_audio_helpers();  // library_tapworks.js
+
+namespace tw {
+
+namespace {
+
+// The page's side is tapworks_page.js; each hook is optional there.
+EM_JS(void, tw_page_store_saved, (), { if (Module.tapworksStoreSaved) Module.tapworksStoreSaved(); });
+EM_JS(void, tw_page_frame_drawn, (int frame), { if (Module.tapworksFrameDrawn) Module.tapworksFrameDrawn(frame); });
+EM_JS(void, tw_page_notice, (const char* text), { if (Module.tapworksNotice) Module.tapworksNotice(UTF8ToString(text)); });
+EM_JS(void, tw_page_ended, (int code), { if (Module.tapworksEnded) Module.tapworksEnded(code); });
+
+struct WebRun {
+    explicit WebRun(const RunOptions& o) : session(o) {}
+    WindowSession session;
+    std::unique_ptr<ScriptPlayer> player;
+    double next = -1.0;  // page time (s) the next game frame is due
+};
+
+WebRun* gRun = nullptr;
+
+void stop(WebRun* run, int code) {
+    emscripten_cancel_main_loop();
+    run->session.engine().events().emit("exit", {{"frames", run->session.engine().time().frameCount()}});
+    tw_page_ended(code);
+}
+
+// One animation frame of the page (60 Hz or whatever the display gives): the game frames
+// that are due, at their fixed length, then one drawing.
+void animationFrame(void* arg) {
+    auto* run = static_cast<WebRun*>(arg);
+    Engine& engine = run->session.engine();
+    const double len = engine.time().frameLength();
+    const double now = emscripten_get_now() / 1000.0;
+    if (run->next < 0) run->next = now;
+    // A long stall (a hidden tab, a debugger) is skipped, not caught up.
+    if (now > run->next + len * 8) run->next = now;
+    // A little early rather than a whole animation frame late.
+    const double slack = 0.004;
+    if (now + slack < run->next) return;
+    for (int frames = 0; frames < 2 && now + slack >= run->next; ++frames) {
+        engine.input().beginFrame();
+        run->session.pollEvents();
+        if (!run->player->feed()) return stop(run, 0);
+        run->session.stepGame();
+        run->next += len;
+        if (engine.quitRequested()) return stop(run, 0);
+    }
+    run->session.drawScene();
+    run->session.drawUi();
+    tw_page_frame_drawn(static_cast<int>(engine.time().frameCount()));
+}
+
+}  // namespace
+
+// Where a UI element is, for the page's tests and tools: "x y" as fractions of the canvas from
+// its top left, or "" when it is not on screen (the same test as a script's `click`).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tapworks_element_center(const char* path) {
+    static std::string out;
+    out.clear();
+    if (!gRun || !path) return out.c_str();
+    Engine& engine = gRun->session.engine();
+    SceneObject* o = engine.world().findPath(path);
+    std::optional<Vec2> at;
+    if (o)
+        for (const auto& m : engine.modules())
+            if ((at = m->screenCenterOf(*o))) break;
+    const Vec2 size = engine.screenSize();
+    if (at && size.x > 0 && size.y > 0)
+        out = std::to_string(at->x / size.x) + " " + std::to_string(1.f - at->y / size.y);
+    return out.c_str();
+}
+
+int runWeb(const RunOptions& o) {
+    std::vector<ScriptAction> script;
+    if (!readStartupScript(o, script)) return 2;
+    tapworks_keep_audio_helpers();
+    // Lives as long as the page.
+    auto* run = new WebRun(o);
+    std::string error;
+    if (!run->session.open(error)) {
+        std::fprintf(stderr, "tapworks: %s\n", error.c_str());
+        const int code = run->session.failureCode();
+        delete run;
+        return code;
+    }
+    Engine& engine = run->session.engine();
+    run->player = std::make_unique<ScriptPlayer>(engine, std::move(script));
+    engine.events().addWatcher([](const std::string& type, const nlohmann::json&) {
+        if (type == "store_save") tw_page_store_saved();
+    });
+    if (!engine.prefs().notice().empty() || engine.prefs().mode() != PreferencesStore::Mode::ReadWrite)
+        tw_page_notice(engine.prefs().notice().empty() ? "Progress will not be saved this time."
+                                                       : engine.prefs().notice().c_str());
+    gRun = run;
+    emscripten_set_main_loop_arg(animationFrame, run, 0, 0);
+    return 0;
+}
+
+}  // namespace tw

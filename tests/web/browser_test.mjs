@@ -1,0 +1,230 @@
+// Plays the browser build in headless Chromium, as a phone would: a 390x844 touch viewport,
+// level 1's solution replayed through the URL script, the win seen in the page's event log,
+// the store copied to IndexedDB, then a reload and a real touch on Play, which must open
+// level 2 (the unlock was kept). Also the bad-input pages: a missing and a damaged asset pack.
+// Prints the first-frame time and the download size.
+//
+// node --experimental-websocket tests/web/browser_test.mjs BUILD_WEB_DIR [--screenshots DIR]
+// Chromium talks the DevTools protocol over its own WebSocket; nothing from npm is needed.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, existsSync, mkdirSync, writeFileSync, statSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { tmpdir } from 'node:os';
+import { join, extname, resolve } from 'node:path';
+import { createRequire } from 'node:module';
+
+// node 22 has WebSocket built in, node 20 with --experimental-websocket; else Debian's node-ws.
+const WebSocketClient = globalThis.WebSocket || createRequire(import.meta.url)('/usr/share/nodejs/ws');
+
+const args = process.argv.slice(2);
+const webDir = resolve(args[0] || 'build/web');
+const shotsAt = args.indexOf('--screenshots');
+const shots = shotsAt >= 0 ? resolve(args[shotsAt + 1]) : null;
+if (shots) mkdirSync(shots, { recursive: true });
+const root = resolve(new URL('../..', import.meta.url).pathname);
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+let passed = 0, failed = 0;
+let consoleShown = false;
+function check(ok, what, detail = '') {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok && !consoleShown && typeof consoleTail !== 'undefined') {
+    consoleShown = true;  // the first failure's page console says the most
+    for (const line of consoleTail) console.log('     page ' + line);
+  }
+}
+
+// --- a static server for build/web, with a switch to break the asset pack ------------------
+let breakPack = null;  // null, 'missing' or 'damaged'
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+const server = createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  if (name.includes('..')) return res.writeHead(400).end();
+  if (name === 'tapworks.data' && breakPack === 'missing') return res.writeHead(404).end('not found');
+  const path = join(webDir, name);
+  if (!existsSync(path) || !statSync(path).isFile()) return res.writeHead(404).end('not found');
+  let body = readFileSync(path);
+  if (name === 'tapworks.data' && breakPack === 'damaged') {
+    body = Buffer.from(body);
+    body[body.length >> 1] ^= 0xff;
+  }
+  res.writeHead(200, { 'Content-Type': types[extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+  res.end(body);
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// --- Chromium and the DevTools protocol ----------------------------------------------------
+const profile = mkdtempSync(join(tmpdir(), 'tapworks-chromium-'));
+const chrome = spawn(chromiumPath, [
+  '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
+  '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox', '--mute-audio',
+  '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
+  'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+const wsUrl = await new Promise((ok, bad) => {
+  let text = '';
+  const timer = setTimeout(() => bad(new Error('Chromium did not start: ' + text.slice(-500))), 30000);
+  chrome.stderr.on('data', (d) => {
+    text += d;
+    const m = text.match(/DevTools listening on (ws:\/\/\S+)/);
+    if (m) {
+      clearTimeout(timer);
+      ok(m[1]);
+    }
+  });
+  chrome.on('exit', (code) => bad(new Error(`Chromium exited (${code}): ` + text.slice(-500))));
+});
+
+const ws = new WebSocketClient(wsUrl);
+await new Promise((ok, bad) => {
+  ws.onopen = ok;
+  ws.onerror = bad;
+});
+let nextId = 1;
+const waiting = new Map();
+const consoleTail = [];
+ws.onmessage = (m) => {
+  const msg = JSON.parse(m.data);
+  if (msg.method === 'Runtime.consoleAPICalled' || msg.method === 'Runtime.exceptionThrown') {
+    const p = msg.params;
+    const text = p.args ? p.args.map((a) => a.value ?? a.description ?? '').join(' ')
+                        : (p.exceptionDetails.exception?.description || p.exceptionDetails.text);
+    consoleTail.push(`${p.type || 'exception'}: ${text}`);
+    if (consoleTail.length > 15) consoleTail.shift();
+  }
+  if (msg.id && waiting.has(msg.id)) {
+    const { ok, bad } = waiting.get(msg.id);
+    waiting.delete(msg.id);
+    if (msg.error) bad(new Error(JSON.stringify(msg.error)));
+    else ok(msg.result);
+  }
+};
+function send(method, params = {}, sessionId) {
+  const id = nextId++;
+  ws.send(JSON.stringify({ id, method, params, sessionId }));
+  return new Promise((ok, bad) => waiting.set(id, { ok, bad }));
+}
+
+const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+const page = (method, params) => send(method, params, sessionId);
+await page('Page.enable');
+await page('Runtime.enable');
+await page('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+async function evaluate(expression) {
+  const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails.exception || r.exceptionDetails));
+  return r.result.value;
+}
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+async function waitFor(expression, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const v = await evaluate(expression).catch(() => undefined);
+    if (v) return v;
+    if (Date.now() > end) return v;
+    await sleep(100);
+  }
+}
+async function open(query) {
+  await page('Page.navigate', { url: base + 'index.html' + query });
+  await waitFor('document.readyState === "complete"', 20);
+}
+async function screenshot(name) {
+  if (!shots) return;
+  const { data } = await page('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(join(shots, name + '.png'), Buffer.from(data, 'base64'));
+}
+const eventsOf = (type) => `(window.tapworksEvents || []).filter(e => e.event === ${JSON.stringify(type)})`;
+
+async function touch(x, y) {
+  const p = [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
+  await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: p });
+  await sleep(120);
+  await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+let exitCode = 0;
+try {
+  // 1. The first launch, in the menu: the store is set up (level 1 unlocked, "Play count").
+  await open('');
+  const first = await waitFor('window.tapworksFirstFrameMs', 30);
+  check(first !== undefined, 'the page draws a first frame', first !== undefined ? `${first.toFixed(0)} ms after load`
+    : 'none in 30 s; page error: ' + (await evaluate('window.tapworksError || null')));
+  const opened = await evaluate(`${eventsOf('store_opened')}[0]`);
+  check(opened && opened.mode === 'read_write' && opened.path === '/save/prefs.sqlite', 'the store opens on IndexedDB',
+    JSON.stringify(opened));
+  await waitFor(`${eventsOf('store_save')}.length > 0 && window.tapworksSyncs > 0`, 20);
+  await sleep(1000);
+  await screenshot('first_start');
+
+  // 2. Level 1 by its solution, through the URL script.
+  const solution = readFileSync(join(root, 'assets/solutions/level_01.txt'), 'utf8');
+  await open('?scene=1&script=' + encodeURIComponent(solution));
+  await waitFor('window.tapworksFirstFrameMs', 30);
+  await screenshot('level1_start');
+  const win = await waitFor(`${eventsOf('win')}[0]`, 120);
+  check(!!win && win.level === 1 && win.award >= 1, 'level 1 is won in the page', JSON.stringify(win));
+  await waitFor(`${eventsOf('store_save')}.length > 0 && window.tapworksSyncs > 0`, 20);
+  await sleep(1500);
+  await screenshot('level1_won');
+  const saved = await evaluate('window.tapworksSyncs || 0');
+  check(saved > 0, 'the store was copied to IndexedDB after the save', `${saved} syncs`);
+
+  // 3. Reload into the menu: Play opens level 2 only if the unlock was kept.
+  await open('');
+  await waitFor('window.tapworksFirstFrameMs', 30);
+  await waitFor(`${eventsOf('scene_loaded')}.length > 0`, 20);
+  const reopened = await evaluate(`${eventsOf('store_opened')}[0]`);
+  check(reopened && reopened.mode === 'read_write', 'the reloaded page opens the kept store', JSON.stringify(reopened));
+  await sleep(1500);
+  await screenshot('menu_after_reload');
+  const playAt = await waitFor('window.tapworksElementCenter && tapworksElementCenter("MenuCanvas/MainMenu/Content/PlayButton")', 10);
+  check(!!playAt, 'the Play button is on screen', JSON.stringify(playAt) + (playAt ? '' : '; last events: ' +
+    JSON.stringify(await evaluate('(window.tapworksEvents || []).slice(-12)'))));
+  if (playAt) {
+    await touch(playAt.x, playAt.y);
+    const level = await waitFor(`${eventsOf('scene_loaded')}.find(e => e.scene > 0)`, 20);
+    check(!!level && level.scene === 2, 'a finger on Play opens level 2: the win was kept across the reload', JSON.stringify(level));
+    await sleep(2000);
+    await screenshot('level2');
+  }
+
+  // 4. Bad input: the asset pack missing, then damaged.
+  for (const how of ['missing', 'damaged']) {
+    breakPack = how;
+    await open('?prefs=memory');
+    const error = await waitFor('window.tapworksError', 20);
+    check(!!error && error.includes('tapworks.data') && error.includes(how), `a ${how} asset pack is named on the page`, error);
+    await screenshot('pack_' + how);
+  }
+  breakPack = null;
+
+  // Figures.
+  let total = 0;
+  for (const f of ['tapworks.wasm', 'tapworks.data', 'tapworks.js', 'tapworks_page.js', 'index.html'])
+    total += gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length;
+  console.log(`figure: first frame ${first !== undefined ? first.toFixed(0) : '?'} ms from page load (goal < 3000 ms)`);
+  console.log(`figure: download ${(total / 1e6).toFixed(2)} MB compressed (gzip -9; goal < 10 MB)`);
+} catch (e) {
+  check(false, 'the browser test ran to its end', e.stack || String(e));
+} finally {
+  console.log(`${passed} passed, ${failed} failed`);
+  exitCode = failed > 0 ? 1 : 0;
+  try {
+    await send('Browser.close');
+  } catch (e) { /* gone already */ }
+  ws.close();
+  server.close();
+  if (chrome.exitCode === null) {
+    chrome.kill();
+    await new Promise((ok) => { chrome.on('exit', ok); setTimeout(ok, 5000); });
+  }
+  rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  process.exit(exitCode);
+}
