@@ -30,7 +30,7 @@ target_compile_definitions(tapworks PRIVATE TAPWORKS_ASSET_DIR="/assets" TAPWORK
 target_compile_options(tapworks PRIVATE -Wall -Wextra -Werror -Wno-unused-private-field -Wno-deprecated-experimental-coroutine -fexceptions -O2)
 target_link_libraries(tapworks PRIVATE
     ${D}/lib/libBulletDynamics.a ${D}/lib/libBulletCollision.a ${D}/lib/libLinearMath.a
-    ${D}/lib/libfreetype.a ${D}/lib/libsqlite3.a ${D}/lib/libSDL2.a)
+    ${D}/lib/libfreetype.a ${D}/lib/libsqlite3.a ${D}/lib/libnettle.a ${D}/lib/libSDL2.a)
 
 set(TAPWORKS_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 target_link_options(tapworks PRIVATE
