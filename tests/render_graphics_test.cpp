@@ -75,6 +75,29 @@ TEST(Primitives, EveryTriangleFacesOutwardAndIndicesAreInRange) {
     EXPECT_EQ(makePrimitiveMesh("teapot"), nullptr);
 }
 
+TEST(MaterialFloats, TheShaderGetsItsDefaultsOverlaidWithTheValuesSetInNameOrder) {
+    // Names before, between and after the defaults, a default overridden, none at all.
+    const std::vector<std::pair<const char*, std::map<std::string, float>>> cases = {
+        {"lit", {}},
+        {"lit", {{"rim", 0.7f}}},
+        {"lit", {{"aaa", 1.f}, {"zzz", 2.f}, {"glossiness", 0.f}, {"h", 3.f}}},
+        {"planarShadow", {{"shadowAlpha", 0.9f}, {"castShadows", 0.f}}},
+        {"unlit", {{"castShadows", 0.f}}},
+        {"unlit", {}},
+    };
+    for (const auto& [shader, set] : cases) {
+        Material m("m", shader);
+        for (const auto& [k, v] : set) m.setFloat(k, v);
+        std::map<std::string, float> want = shaderDefaults(shader);
+        for (const auto& [k, v] : set) want[k] = v;
+        using Floats = std::vector<std::pair<std::string, float>>;
+        Floats got;
+        m.forEachFloat([&](const std::string& k, float v) { got.emplace_back(k, v); });
+        EXPECT_EQ(got, Floats(want.begin(), want.end())) << shader << " with " << set.size() << " set";
+        EXPECT_EQ(m.floatProperties(), want);
+    }
+}
+
 TEST(MeshCombine, AppliesMatricesAndOffsetsIndices) {
     MeshPtr quad = makePrimitiveMesh("quad");
     Mesh out("merged");

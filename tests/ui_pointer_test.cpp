@@ -332,3 +332,47 @@ TEST_F(Pointer, DrawListGivesCanvasesBackToFrontWithPixelRectsAndFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The draw list is made again in place every frame: nothing of an earlier frame's items may
+// show through when widgets come, go, change kind at a slot or change text and colour.
+TEST_F(Pointer, DrawListMadeAgainInPlaceShowsEveryChange) {
+    Canvas& base = canvas("Base", 0);
+    SceneObject& bg = box(base.object(), "bg", {0, 0, 100, 100});
+    bg.getComponent<Image>()->setSprite({"panel"});
+    Text& label = box(base.object(), "label", {10, 10, 80, 20}, false).addComponent<Text>();
+    label.setText("Level 5");
+
+    ASSERT_EQ(ui().drawList().at(0).items.size(), 2u);
+
+    // The label moves into the slot the panel had.
+    bg.setActive(false);
+    {
+        const auto& items = ui().drawList().at(0).items;
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].kind, UiDrawItem::Kind::Text);
+        EXPECT_EQ(items[0].text, "Level 5");
+        EXPECT_EQ(items[0].sprite, "");
+    }
+
+    // Back again, with a new text and half faded.
+    bg.setActive(true);
+    label.setText("Level 6");
+    label.setColor({1, 0, 0, 0.5f});
+    {
+        const auto& items = ui().drawList().at(0).items;
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].kind, UiDrawItem::Kind::Image);
+        EXPECT_EQ(items[0].sprite, "panel");
+        EXPECT_EQ(items[0].text, "");
+        EXPECT_EQ(items[1].text, "Level 6");
+        EXPECT_FLOAT_EQ(items[1].color.a, 0.5f);
+    }
+
+    // No canvas left: nothing to draw.
+    base.object().setActive(false);
+    EXPECT_TRUE(ui().drawList().empty());
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The UI pass under Xvfb: a full-screen dim that the scene renderer blends into its own
+// shading gives the picture the UI would have drawn over it, and a label laid out once shows
+// its new text as soon as it changes.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const {  // origin top left
+        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+    }
+};
+
+bool readPng(const std::string& path, Picture& p) {
+    int n = 0;
+    unsigned char* d = stbi_load(path.c_str(), &p.w, &p.h, &n, 3);
+    if (!d) return false;
+    p.rgb.assign(d, d + static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 3);
+    stbi_image_free(d);
+    return true;
+}
+
+json rect(json anchorMin, json anchorMax, json pivot, json pos, json size) {
+    return {{"type", "RectTransform"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"pivot", pivot},
+            {"anchoredPosition", pos}, {"sizeDelta", size}};
+}
+
+// The render test scene (3D pieces, a planar shadow, see-through particles, a canvas) with a
+// dim over the screen drawn first, `inset` pixels in from each edge, and a text field whose
+// label says "Tap" until the script types into it.
+std::string sceneWithDim(int inset) {
+    std::ifstream in(tw::Engine::defaultAssetDirectory() + "/scenes/test_render.json");
+    json scene = json::parse(in);
+    for (json& o : scene["objects"]) {
+        if (o["name"] != "Canvas") continue;
+        json dim = {{"name", "Dim"},
+                    {"components",
+                     {rect({0, 0}, {1, 1}, {0.5, 0.5}, {0, 0}, {-2 * inset, -2 * inset}),
+                      {{"type", "Image"}, {"color", {0.1, 0.12, 0.2, 0.55}}, {"raycastTarget", false}}}}};
+        json field = {{"name", "Field"},
+                      {"components",
+                       {rect({0, 0}, {0, 0}, {0, 0}, {40, 300}, {600, 80}),
+                        {{"type", "Image"}, {"color", {1, 1, 1, 1}}},
+                        {{"type", "InputField"}, {"text", "Tap"}, {"textComponent", "Canvas/Field/Label"}}}},
+                      {"children",
+                       {{{"name", "Label"},
+                         {"components",
+                          {rect({0, 0}, {1, 1}, {0.5, 0.5}, {0, 0}, {-20, 0}),
+                           {{"type", "Text"}, {"text", "Tap"}, {"fontSize", 44}, {"color", {0, 0, 0, 1}},
+                            {"alignment", "MiddleLeft"}}}}}}}};
+        o["children"].insert(o["children"].begin(), dim);
+        o["children"].push_back(field);
+    }
+    return scene.dump();
+}
+
+class UiPass : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); windowed tests skipped";
+        // The shipped assets, but scenes of our own (the scenes folder is not linked: the
+        // test writes into it).
+        for (const auto& entry : fs::directory_iterator(tw::Engine::defaultAssetDirectory()))
+            if (entry.is_directory() && entry.path().filename() != "scenes")
+                fs::create_directory_symlink(entry.path(), dir.path() / entry.path().filename());
+    }
+
+    Picture shoot(const std::string& name, const std::string& scene) {
+        dir.write("scenes/" + name + ".json", scene);
+        dir.write("build.json", R"({"scenes": ["scenes/)" + name + R"(.json"]})");
+        const std::string script = dir.write(name + ".txt", "0.5 type Canvas/Field \" and more\"\n");
+        const fs::path png = dir.path() / (name + ".png"), log = dir.path() / (name + ".log");
+        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+                                std::string(TAPWORKS_BINARY) + " --assets " + dir.path().string() + " --prefs " +
+                                (dir.path() / (name + ".sqlite")).string() + " --log " + log.string() + " --script " +
+                                script + " --screenshot " + png.string() + " --seconds 1.5 >" + log.string() + ".out 2>&1";
+        Picture p;
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        EXPECT_TRUE(readPng(png.string(), p)) << png;
+        return p;
+    }
+
+    twtest::TempDir dir;
+};
+
+TEST_F(UiPass, ADimOverTheWholeScreenLooksAsIfTheUiHadDrawnIt) {
+    // Covering the screen, the dim goes into the scene's shading; one pixel in from each edge
+    // it is an ordinary quad of the UI pass. Inside that pixel, both pictures must agree.
+    const Picture folded = shoot("folded", sceneWithDim(0));
+    const Picture drawn = shoot("drawn", sceneWithDim(1));
+    ASSERT_EQ(folded.w, 1280);
+    ASSERT_EQ(drawn.w, 1280);
+    ASSERT_EQ(folded.rgb.size(), drawn.rgb.size());
+    int worst = 0, differ = 0;
+    for (int y = 1; y < folded.h - 1; ++y)
+        for (int x = 1; x < folded.w - 1; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(int(folded.at(x, y)[c]) - int(drawn.at(x, y)[c]));
+                worst = std::max(worst, d);
+                differ += d > 2 ? 1 : 0;
+            }
+    EXPECT_LE(worst, 4);
+    EXPECT_LT(differ, 200) << "channels differing by more than rounding";
+    // And it is dimmed: the frame's top-left pixel (sky) is darker than the bare sky colour.
+    EXPECT_LT(int(folded.at(5, 5)[2]), int(0.97 * 255 * 0.6));
+    // The border pixel the inset dim leaves bare shows the undimmed scene.
+    EXPECT_GT(int(drawn.at(0, 360)[2]) - int(folded.at(0, 360)[2]), 30);
+}
+
+TEST_F(UiPass, ALabelShowsItsNewTextAsSoonAsItChanges) {
+    // "Tap" is laid out on the first frames; the typed words make it "Tap and more", whose ink
+    // reaches far right of where "Tap" ends.
+    const Picture p = shoot("typed", sceneWithDim(0));
+    ASSERT_EQ(p.w, 1280);
+    // The field: x 40..640, rows 720-380 .. 720-300 from the top. "Tap" at 44 px ends near x 140.
+    int inkRight = 0;
+    for (int y = 720 - 380 + 10; y < 720 - 300 - 10; ++y)
+        for (int x = 200; x < 600; ++x)
+            if (p.at(x, y)[0] < 80 && p.at(x, y)[1] < 80 && p.at(x, y)[2] < 80) ++inkRight;
+    EXPECT_GT(inkRight, 300) << "the label still shows only its first text";
+}
+
+}  // namespace
