@@ -1,31 +1,38 @@
 # Writes levels 7-30: each moving piece first alone in an easy level, then the pieces together.
 # levels.py writes levels 1-6 and the build list (with these levels in it). After a change,
 # record the level's solution again: build/release/solve N
-import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import math, os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ui import dump
-from levels import A, piece, floor, ramp, pad, finish, pit, hazard, ball_at, level
+from levels import A, piece, floor, ramp, pad, finish, pit, hazard, ball_at, level, checkpoint, tap_hint
 
 def start(z_end=6.0, y=0.0):
     # The ball rolls down the start ramp onto a floor that ends at z_end.
     return [ball_at((0, 1.6 + y, -3.5)), ramp("Ramp", -4, 0.3, 14, y_end=y + 0.02), floor("Start", 0, z_end, y=y)]
 
-def lift(name, z, y=0.0, up=True, distance=2.0, speed=6, x=0.0):
-    # A platform filling a 2.5 m hole in the road at z. It travels along its up axis in the
-    # first second: up=True starts in the road and rises out of it; up=False starts `distance`
-    # above the road and comes down into it. Every tap reverses it.
+def lift(name, z, y=0.0, up=True, distance=2.0, speed=6, x=0.0, sink=False, length=2.5):
+    # A platform filling a hole of `length` in the road at z. It travels along its up axis in
+    # the first second: up=True starts in the road and rises out of it; up=False starts
+    # `distance` above the road and comes down into it; sink=True starts in the road and sinks
+    # out of it (a tap while the ball is on it drops the ball). Every tap reverses it.
+    scale = None if length == 2.5 else (1, 1, length / 2.5)
+    c = [{"type": "platform", "distance": distance, "speed": speed}]
+    if sink:
+        # Spikes line the far wall of the hole: a ball that sinks with the deck rolls into them.
+        return [piece("platform", name, (x, y - 0.15, z), scale, (180, 0, 0), c),
+                hazard(name + "Spikes", (x, y - 1.6, z + length / 2 + 0.13), (2.5, 3, 0.3))]
     if up:
-        return piece("platform", name, (x, y - 0.15, z), components=[{"type": "platform", "distance": distance, "speed": speed}])
-    return piece("platform", name, (x, y - 0.15 + distance, z), rot=(180, 0, 0),
-                 components=[{"type": "platform", "distance": distance, "speed": speed}])
+        return piece("platform", name, (x, y - 0.15, z), scale, None, c)
+    return piece("platform", name, (x, y - 0.15 + distance, z), scale, (180, 0, 0), c)
 
-def flip(name, z, start_in=False, side=1, y=0.0):
-    # A flip bridge over a 3 m gap centred at z. start_in=False: the plank lies beside the road
-    # on `side` (+1 right) and the first tap turns it over into the gap; start_in=True: it lies
-    # in the gap and the first tap turns it out to `side`. Either way its deck is level with
-    # the road when it lies in the gap.
+def flip(name, z, start_in=False, side=1, y=0.0, length=3.0):
+    # A flip bridge over a gap of `length` (3 m unless stretched) centred at z.
+    # start_in=False: the plank lies beside the road on `side` (+1 right) and the first tap
+    # turns it over into the gap; start_in=True: it lies in the gap and the first tap turns it
+    # out to `side`. Either way its deck is level with the road when it lies in the gap.
+    scale = None if length == 3.0 else (1, 1, length / 3.0)
     if not start_in:
-        return piece("flip_bridge", name, (1.5 * side, y - 0.16, z), rot=None if side > 0 else (0, 180, 0))
-    return piece("flip_bridge", name, (1.5 * side, y, z), rot=None if side < 0 else (0, 180, 0))
+        return piece("flip_bridge", name, (1.5 * side, y - 0.16, z), scale, None if side > 0 else (0, 180, 0))
+    return piece("flip_bridge", name, (1.5 * side, y, z), scale, None if side < 0 else (0, 180, 0))
 
 def catapult(name, z, wait, y=0.0, x=0.0, yaw=0):
     # A catapult throwing towards +z (turned by yaw); its cup is 2.05 m behind it. It throws
@@ -59,6 +66,24 @@ def strip(name, z0, z1, y=0.0, width=4.0, force=30):
     return piece("speed_strip", name, (0, y - 0.5, (z0 + z1) / 2), (width, 1, z1 - z0),
                  components=[{"type": "speedMaterial", "Force": force}])
 
+def ghost_road(prefix, z0, z1, y=0.0, width=3.0, pieces=3):
+    # A road of ghost blocks from z0 to z1 inside a visibility zone of its own: unseen until the
+    # ball passes the zone's green gate, solid all along.
+    step = (z1 - z0) / pieces
+    blocks = [piece("ghost_block", "%s%d" % (prefix, i + 1), (0, y - 0.5, z0 + step * (i + 0.5)), (width, 1, step))
+              for i in range(pieces)]
+    return [piece("visibility_zone", prefix + "Zone", (0, y - 0.5, (z0 + z1) / 2), (width + 0.5, 1.5, z1 - z0 - 0.1))] + blocks
+
+def gate(name, z, zone, show=True, y=0.0):
+    # The green gate shows the zone's blocks when the ball passes it, the red one hides them.
+    kind = "enabler" if show else "disabler"
+    return piece("zone_" + kind, name, (0, y, z), components=[{"type": kind, "visDetectRef": zone}])
+
+def slope(name, z0, z1, y0, y1, width=4.0):
+    # A straight slope from height y0 at z0 down to y1 at z1 (tops of the floors it joins).
+    angle = math.degrees(math.atan2(y0 - y1, z1 - z0))
+    return ramp(name, z0, z1, angle, y_end=y1, width=width)
+
 def thresholds(best):
     # Gold a second above the best run, silver 1.4 times gold, bronze twice gold.
     gold = round(best + 1.0, 1)
@@ -71,15 +96,16 @@ def lvl(n, name, best, objects):
 MORE = {}
 
 # 7. Lifts: one tap swaps both lifts; the ball needs the first one down, then the second.
-MORE[7] = lvl(7, "lifts", 11.4, start(4.75) + [
+MORE[7] = lvl(7, "lifts", 13.6, start(4.75) + [
+    tap_hint("Hint", (0, 0, 1.5)),
     lift("Lift1", 6.0),
     floor("Mid", 7.25, 12.75),
     lift("Lift2", 14.0, up=False),
     floor("Mid2", 15.25, 20.75),
-    lift("Lift3", 22.0),
-    floor("Landing", 23.25, 32),
-    finish((0, 0, 29)),
-    pit(-10, 42),
+] + lift("Lift3", 24.5, sink=True, length=7.5) + [
+    floor("Landing", 28.25, 38),
+    finish((0, 0, 35)),
+    pit(-10, 48),
 ])
 
 # 9. Catapult: a nudge from the pad drops the ball into the cup before the throw; after the
@@ -119,42 +145,82 @@ MORE[10] = lvl(10, "ropes", 12.0, start(2) + [
 
 # 11. Pass-once box: the pad throws the ball up through the glass, which turns solid under it;
 # the ball lands on it and rolls on (the same tap lays the bridge ahead).
-MORE[11] = lvl(11, "glass", 10.3, start(6) + [
+MORE[11] = lvl(11, "glass", 10.7, start(6) + [
     pad("Lift", (0, 0, 5), force=9, aim=(0, 1, 0.3)),
     piece("pass_once_box", "Glass", (0, 2.75, 7.25), (3, 0.5, 5.5)),
     piece("block", "Wall", (0, 1.2, 6.4), (3, 2.4, 0.3)),
     ramp("Down", 10, 18, 20),
     floor("Road", 18, 22),
-    flip("Bridge", 23.5),
-    floor("Landing", 25, 36),
-    finish((0, 0, 32)),
-    pit(-10, 46),
+    flip("Bridge", 25, length=6),
+    floor("Landing", 28, 38),
+    finish((0, 0, 34)),
+    pit(-10, 48),
 ])
 
 # 12. Speed strips: each one the ball rolls onto speeds it up; two of them carry it over the
 # gap at the end of the road (the same tap lays the bridge on the way).
-MORE[12] = lvl(12, "boost", 8.4, start(10) + [
+MORE[12] = lvl(12, "boost", 9.8, start(10) + [
     pad("Pad", (0, 0, 3.5), force=5, aim=(0, 0.05, 1)),
-    flip("Bridge", 11.5),
-    floor("Road", 13, 15),
-    strip("Strip1", 15, 17),
-    floor("Road2", 17, 19),
-    strip("Strip2", 19, 21),
-    floor("Landing", 24.4, 36, y=-1.5),
-    finish((0, -1.5, 31)),
-    pit(-10, 46),
+    flip("Bridge", 13, length=6),
+    floor("Road", 16, 18),
+    strip("Strip1", 18, 20),
+    floor("Road2", 20, 22),
+    strip("Strip2", 22, 24),
+    floor("Landing", 27.4, 39, y=-1.5),
+    finish((0, -1.5, 34)),
+    pit(-10, 49),
+])
+
+# 13. Visibility zones: the road ahead is there but unseen until the ball passes the green gate;
+# the pad holds the ball before the long bridge, which the same tap lays (a second tap while the
+# ball rolls over it turns it away again).
+MORE[13] = lvl(13, "unseen", 11.5, start(3) + [
+    gate("Show1", 1.5, "Road1Zone"),
+] + ghost_road("Road1", 3, 9) + [
+    floor("Yard", 9, 15.75),
+    pad("Pad", (0, 0, 10.5), force=6, aim=(0, 0.2, 1)),
+    gate("Show2", 14.5, "Road2Zone"),
+    flip("Bridge", 18.75, length=6),
+] + ghost_road("Road2", 21.75, 29, pieces=2) + [
+    gate("Hide1", 23, "Road1Zone", show=False),
+    floor("Landing", 29, 39),
+    finish((0, 0, 35)),
+    pit(-10, 49),
+])
+
+# 14. Checkpoint: a long course; after a loss past the gate on the slope the ball can go on from
+# there instead of the start.
+MORE[14] = lvl(14, "checkpoint", 17.7, start(2, y=3) + [
+    floor("Road", 2, 9, y=3, width=2.4),
+    pad("Pad1", (0, 3, 3.5), force=6, aim=(0, 0.2, 1)),
+    rope("Rope1", 7, 0.4, y=3),
+    flip("Bridge1", 12, y=3, length=6),
+    floor("Road2", 15, 17, y=3),
+    slope("Slope", 17, 27, 3, 0),
+    checkpoint("Checkpoint", (0, 0.02 + 3 * 4 / 10, 23)),
+    floor("Yard", 27, 31.75),
+    lift("Lift1", 33),
+    floor("Mid", 34.25, 46.75),
+    lift("Lift2", 48, up=False),
+    floor("Road3", 49.25, 56, width=2.4),
+    pad("Pad2", (0, 0, 51), force=6, aim=(0, 0.2, 1)),
+    rope("Rope2", 55, 0.52),
+    floor("Landing", 56, 66),
+    finish((0, 0, 62)),
+    pit(-10, 76),
 ])
 
 # 8. Flip bridges: a tap turns every plank over; cross each while it lies in its gap.
-MORE[8] = lvl(8, "flips", 11.6, start(5) + [
+MORE[8] = lvl(8, "flips", 12.7, start(5) + [
+    tap_hint("Hint", (0, 0, 1.5)),
     flip("Bridge1", 6.5),
     floor("Mid", 8, 13),
     flip("Bridge2", 14.5, start_in=True, side=-1),
     floor("Mid2", 16, 21),
-    flip("Bridge3", 22.5, side=-1),
-    floor("Landing", 24, 33),
-    finish((0, 0, 30)),
-    pit(-10, 43),
+    flip("Bridge3", 24, side=-1, length=6),
+    floor("Landing", 27, 36),
+    finish((0, 0, 33)),
+    pit(-10, 46),
 ])
 
 if __name__ == "__main__":
