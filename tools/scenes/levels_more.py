@@ -84,6 +84,20 @@ def slope(name, z0, z1, y0, y1, width=4.0):
     angle = math.degrees(math.atan2(y0 - y1, z1 - z0))
     return ramp(name, z0, z1, angle, y_end=y1, width=width)
 
+def traps(name, z0, count, side=1, y=0.0, spacing=1.1):
+    # A row of loose pads that throw the ball sideways into a spiked wall: any tap while the ball
+    # rolls over them loses.
+    out = [pad("%s%d" % (name, i + 1), (0, y, z0 + i * spacing), force=9, aim=(side, 0.6, 0), magnet=False)
+           for i in range(count)]
+    length = (count - 1) * spacing + 1.6
+    out.append(hazard(name + "Spikes", (3.2 * side, y + 1, z0 + (count - 1) * spacing / 2), (0.6, 2.5, length)))
+    return out
+
+def hop(name, z, y=0.0):
+    # A loose pad that throws the ball over the spikes 2.5 m ahead when tapped while it rolls over.
+    return [pad(name, (0, y, z), force=6, aim=(0, 1, 0.2), magnet=False),
+            hazard(name + "Spikes", (0, y + 0.4, z + 2.5), (4, 0.8, 1.2))]
+
 def thresholds(best):
     # Gold a second above the best run, silver 1.4 times gold, bronze twice gold.
     gold = round(best + 1.0, 1)
@@ -221,6 +235,65 @@ MORE[8] = lvl(8, "flips", 12.7, start(5) + [
     floor("Landing", 27, 36),
     finish((0, 0, 33)),
     pit(-10, 46),
+])
+
+# 15. Lifts and pads: the first lift comes down with one tap; the pad's tap swaps the lifts
+# again and lays the long bridge.
+MORE[15] = lvl(15, "lift and pad", 10.3, start(4.75) + [
+    lift("Lift1", 6.0),
+    floor("Mid", 7.25, 14),
+    pad("Pad", (0, 0, 9.5), force=6, aim=(0, 0.2, 1)),
+    lift("Lift2", 15.25, up=False),
+    floor("Road", 16.5, 18),
+    flip("Bridge", 21, start_in=True, side=-1, length=6),
+    floor("Landing", 24, 34),
+    finish((0, 0, 31)),
+    pit(-10, 44),
+])
+
+# 16. Bridges and a hop: lay the first bridge, fire the pad over the second, hop the spikes.
+MORE[16] = lvl(16, "flip and hop", 10.1, start(5) + [
+    flip("Bridge1", 6.5),
+    floor("Road", 8, 13),
+    pad("Pad", (0, 0, 10), force=6, aim=(0, 0.2, 1)),
+    flip("Bridge2", 16, start_in=True, side=-1, length=6),
+    floor("Road2", 19, 34),
+] + hop("Hop", 24) + [
+    finish((0, 0, 31)),
+    pit(-10, 44),
+])
+
+# 17. Catapult and rope: drop the ball into the cup in time; the pad it lands on holds it in
+# front of a swinging weight and a long bridge the same tap lays.
+MORE[17] = lvl(17, "throw and swing", 14.7, start(4.5, y=1.5) + [
+    pad("Nudge", (0, 1.5, 3.7), force=2, aim=(0, 0, 1)),
+    floor("Yard", 4.5, 9, width=4),
+    catapult("Catapult", 7.1, 6.0),
+    piece("block", "Wall", (0, 1.5, 12), (4, 3, 0.5)),
+    floor("Landing", 16, 44, width=6),
+    pad("Catch", (0, 0, 42), force=6, aim=(0, 0.2, 1)),
+    floor("Road", 44, 50, width=2.4),
+    rope("Rope", 47, 0.61),
+    flip("Bridge", 53, start_in=True, side=-1, length=6),
+    floor("Landing2", 56, 66),
+    finish((0, 0, 63)),
+    pit(-10, 76),
+])
+
+# 18. Glass and a lift: up through the glass (the same tap brings the lift down), then a gentle
+# push over a row of purple pads that must be left alone.
+MORE[18] = lvl(18, "glass and lift", 12.9, start(6) + [
+    pad("Lift", (0, 0, 5), force=9, aim=(0, 1, 0.3)),
+    piece("pass_once_box", "Glass", (0, 2.75, 7.25), (3, 0.5, 5.5)),
+    piece("block", "Wall", (0, 1.2, 6.4), (3, 2.4, 0.3)),
+    ramp("Down", 10, 18, 20),
+    floor("Road", 18, 22.75),
+    lift("Lift1", 24),
+    floor("Road2", 25.25, 42),
+    pad("Pad", (0, 0, 28), force=5, aim=(0, 0.05, 1)),
+] + traps("Trap", 30.5, 6) + [
+    finish((0, 0, 39)),
+    pit(-10, 52),
 ])
 
 if __name__ == "__main__":
