@@ -1,16 +1,29 @@
-// Headless simulation speed of every shipped level, physics included, replaying its
-// recorded solution, and of the demo workshop (20 platforms, 10 catapults, 10 ropes kept
-// moving by a tap every 0.9 s). Goal: at least 20,000 game frames per second on one core, so
-// that the solver and CI stay fast; the workshop's steady frames (those without the press or
-// release of a tap, which the ball answers with a sound, a vibration and events) allocate
-// nothing.
-#include <benchmark/benchmark.h>
+// Every shipped level played headless by its recorded solution, frame by frame: frames per
+// second, the worst frame (the winning frames included) with its heap allocations, the
+// allocations of steady frames, the load (scene file to the end of the first frame), and the
+// real program's cold start to its first frame and peak resident size. Then the workshop of
+// the demo build list (20 platforms, 10 catapults, 10 ropes kept moving by a tap every 0.9 s).
+// Each figure is printed beside its goal; timings are medians of several rounds.
+//
+// A steady frame is one of play before the level is decided, without a tap's press or
+// release (the ball answers those with a sound, a vibration and events), and not the first.
+// The others (taps, the winning frames, the win screen's second) count in the worst frame.
+//
+//   bench_levels [--rounds N] [--only level_NN|workshop]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -18,12 +31,15 @@
 
 namespace {
 std::atomic<long> gAllocations{0};
-}
+// Only the game loop's allocations count: the ad network's worker reads its cards on its
+// own thread, off the frame.
+thread_local bool tGameLoop = false;
+}  // namespace
 
 // Counting replacements of the global allocator; malloc/free underneath on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (tGameLoop) gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -32,36 +48,189 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void BM_Level(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
-    char name[64];
-    std::snprintf(name, sizeof name, "/solutions/level_%02d.txt", level);
-    std::vector<double> taps;
-    const std::string path = tw::Engine::defaultAssetDirectory() + name;
-    if (std::filesystem::exists(path)) taps = readSolution(path).taps;
-    long frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto play = std::make_unique<LevelPlay>(LevelPlay::Options{});
-        play->start(level, taps);
-        state.ResumeTiming();
-        // Ten seconds of play: the whole level and the win screen after it.
-        for (int f = 0; f < 300; ++f) play->step();
-        frames += 300;
-        state.PauseTiming();
-        play.reset();
-        state.ResumeTiming();
-    }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.SetLabel("goal: >= 20000 frames per second");
+using Clock = std::chrono::steady_clock;
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-// The workshop of the demo build list: every moving piece at once. Taps come from the bench
-// (the level's own solution has none), so the platforms keep reversing; the catapults have
-// thrown and wait, the ropes swing. Timed and counted from 10 s on, past the throws, the win
-// and its effect.
-void BM_Workshop(benchmark::State& state) {
-    constexpr int kSettle = 300;
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+bool tapFrame(tw::Engine& e) { return e.input().getMouseButtonDown(0) || e.input().getMouseButtonUp(0); }
+
+// ---- one replay of a shipped level ----
+
+struct Replay {
+    bool ok = false;
+    bool decided = false;
+    double loadMicros = 0;       // start (build list, tables, scene file) and the first frame
+    double framesPerSecond = 0;  // every frame after the first
+    double worstMicros = 0;
+    int worstFrame = -1;
+    long worstFrameAllocations = 0;
+    long mostAllocations = 0;  // in any frame after the first
+    int mostAllocationsFrame = -1;
+    long steadyFrames = 0, steadyAllocations = 0, steadyWorst = 0;
+    int frames = 0;
+};
+
+Replay replayLevel(int level, const std::vector<double>& taps) {
+    Replay r;
+    LevelPlay::Options o;
+    auto play = std::make_unique<LevelPlay>(o);
+    const auto t0 = Clock::now();
+    if (!play->start(level, taps)) return r;
+    play->step();
+    r.loadMicros = micros(Clock::now() - t0);
+    r.ok = true;
+    int decidedAt = -1;
+    double total = 0;
+    std::vector<std::pair<long, bool>> perFrame;  // allocations, a tap's press or release
+    perFrame.reserve(30 * 300);
+    // To the decision and one second of the win or loss screen after it.
+    for (int f = 1; f < 30 * 300; ++f) {
+        const long a0 = gAllocations.load();
+        const auto s = Clock::now();
+        play->step();
+        const double us = micros(Clock::now() - s);
+        const long allocs = gAllocations.load() - a0;
+        total += us;
+        ++r.frames;
+        if (us > r.worstMicros) {
+            r.worstMicros = us;
+            r.worstFrame = f;
+            r.worstFrameAllocations = allocs;
+        }
+        if (allocs > r.mostAllocations) {
+            r.mostAllocations = allocs;
+            r.mostAllocationsFrame = f;
+        }
+        perFrame.push_back({allocs, tapFrame(play->engine())});
+        if (decidedAt < 0 && play->decided()) decidedAt = f;
+        if (decidedAt >= 0 && f >= decidedAt + 30) break;
+    }
+    // The frame before the decision is the touch of the finish (or the pit) itself.
+    const int steadyEnd = decidedAt >= 0 ? decidedAt - 1 : static_cast<int>(perFrame.size()) + 1;
+    for (int f = 1; f < steadyEnd && f <= static_cast<int>(perFrame.size()); ++f) {
+        const auto& [allocs, tap] = perFrame[static_cast<std::size_t>(f - 1)];
+        if (tap) continue;
+        ++r.steadyFrames;
+        r.steadyAllocations += allocs;
+        r.steadyWorst = std::max(r.steadyWorst, allocs);
+    }
+    r.decided = decidedAt >= 0;
+    r.framesPerSecond = r.frames / (total * 1e-6);
+    return r;
+}
+
+// ---- the real program, spawned ----
+
+struct Spawned {
+    bool ok = false;
+    double wallMillis = 0;
+    long peakKilobytes = 0;
+};
+
+std::string programPath() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const auto p = self.parent_path().parent_path() / "tapworks";
+    return std::filesystem::exists(p) ? p.string() : std::string();
+}
+
+// Runs the game headless with a store of its own in a fresh folder; wall time to its exit and
+// its peak resident size.
+Spawned spawn(const std::string& program, std::vector<std::string> args) {
+    Spawned s;
+    char dirTemplate[] = "/tmp/tapworks-bench-levels-XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    if (!dir) return s;
+    args.insert(args.begin(), {program, "--headless", "--prefs", std::string(dir) + "/prefs.sqlite"});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);  // or the child writes our pending lines a second time
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (std::freopen("/dev/null", "w", stdout) && std::freopen("/dev/null", "w", stderr)) execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        s.wallMillis = micros(Clock::now() - t0) / 1000.0;
+        s.peakKilobytes = usage.ru_maxrss;
+        s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::filesystem::remove_all(dir);
+    return s;
+}
+
+void reportLevel(int level, int rounds, const std::string& program) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/solutions/level_%02d.txt", level);
+    const std::string solution = tw::Engine::defaultAssetDirectory() + name;
+    std::vector<double> taps;
+    if (std::filesystem::exists(solution)) taps = readSolution(solution).taps;
+
+    std::vector<double> fps, worst, load;
+    Replay last;
+    for (int i = 0; i < rounds; ++i) {
+        last = replayLevel(level, taps);
+        if (!last.ok) break;
+        fps.push_back(last.framesPerSecond);
+        worst.push_back(last.worstMicros);
+        load.push_back(last.loadMicros / 1000.0);
+    }
+    std::printf("level_%02d: %d frames by its solution (%zu taps), %s\n", level, last.frames, taps.size(),
+                !last.ok ? "DID NOT LOAD" : last.decided ? "decided" : "NOT DECIDED");
+    if (!last.ok) return;
+    const double f = median(fps), w = median(worst), l = median(load);
+    std::printf("  frames/s              %9.0f   goal: >= 40000  [%s]\n", f, verdict(f >= 40000));
+    std::printf("  worst frame           %9.1f us (frame %d, %ld allocations; median of the rounds' worst)   goal: <= 60 us  [%s]\n",
+                w, last.worstFrame, last.worstFrameAllocations, verdict(w <= 60));
+    std::printf("  most allocations      %9ld in frame %d   goal: <= 50  [%s]\n", last.mostAllocations,
+                last.mostAllocationsFrame, verdict(last.mostAllocations <= 50));
+    std::printf("  steady frames         %9.3f allocations a frame (%ld frames, at most %ld in one)   goal: 0  [%s]\n",
+                last.steadyFrames ? static_cast<double>(last.steadyAllocations) / last.steadyFrames : 0.0,
+                last.steadyFrames, last.steadyWorst, verdict(last.steadyAllocations == 0));
+    std::printf("  load                  %9.2f ms (scene file to the end of the first frame)   goal: <= 3 ms  [%s]\n", l,
+                verdict(l <= 3));
+    if (program.empty()) {
+        std::printf("  cold start, peak RSS  (no tapworks program beside the benchmarks)\n");
+        return;
+    }
+    // One frame of the real program, from its start to its exit, and a whole solved run.
+    std::vector<double> cold;
+    for (int i = 0; i < rounds; ++i) {
+        const Spawned s = spawn(program, {"--scene", std::to_string(level), "--seconds", "0.03"});
+        if (s.ok) cold.push_back(s.wallMillis);
+    }
+    const double c = median(cold);
+    std::printf("  cold start            %9.1f ms (program start to its exit after the first frame)   goal: <= 25 ms  [%s]\n",
+                c, verdict(!cold.empty() && c <= 25));
+    std::vector<std::string> args{"--scene", std::to_string(level)};
+    if (std::filesystem::exists(solution)) args.insert(args.end(), {"--script", solution});
+    const Spawned run = spawn(program, args);
+    const double mb = static_cast<double>(run.peakKilobytes) / 1024.0;
+    std::printf("  peak RSS              %9.1f MB (the whole solved run)   goal: <= 32 MB  [%s]\n", mb,
+                verdict(run.ok && mb <= 32));
+}
+
+// ---- the workshop ----
+
+// Every moving piece at once. Taps come from here (the level's own solution has none), so the
+// platforms keep reversing; the catapults have thrown and wait, the ropes swing. Counted from
+// 10 s on, past the throws, the win and its effect; played again from the start every 1,500
+// frames, past the taps laid down.
+void reportWorkshop(int rounds) {
+    constexpr int kSettle = 300, kFrames = 1500;
     LevelPlay::Options o;
     o.buildList = "build_demo.json";
     tw::EngineConfig c;
@@ -69,51 +238,75 @@ void BM_Workshop(benchmark::State& state) {
     tw::Engine probe(c);
     probe.log().setStderrLevel(tw::LogLevel::Error);
     probe.scenes().readBuildList();
-    const int level = probe.scenes().sceneCountInBuildSettings() - 1;  // the last demo level
+    int level = -1;
+    for (int i = 0; i < probe.scenes().sceneCountInBuildSettings(); ++i)
+        if (probe.scenes().scenePath(i) == "scenes/demo_09.json") level = i;
     std::vector<double> taps;
     for (int i = 1; i <= 2000; ++i) taps.push_back(i * 0.9);
-    auto play = std::make_unique<LevelPlay>(o);
-    if (!play->start(level, taps)) {
-        state.SkipWithError("the workshop level did not load");
-        return;
-    }
-    for (int f = 0; f < kSettle; ++f) play->step();
-    long frames = 0, steadyFrames = 0, steadyAllocations = 0;
-    for (auto _ : state) {
-        const long before = gAllocations.load();
-        play->step();
-        const tw::Input& in = play->engine().input();
-        if (!in.getMouseButtonDown(0) && !in.getMouseButtonUp(0)) {
-            ++steadyFrames;
-            steadyAllocations += gAllocations.load() - before;
+    std::vector<double> fps;
+    long steadyFrames = 0, steadyAllocations = 0, tapAllocations = 0, tapFrames = 0;
+    for (int round = 0; round < rounds * 2; ++round) {
+        auto play = std::make_unique<LevelPlay>(o);
+        if (level < 0 || !play->start(level, taps)) {
+            std::printf("BM_Workshop: the workshop level did not load\n");
+            return;
         }
-        ++frames;
-        if (frames % 1500 == 0) {
-            // Past the taps laid down: start the level again from the same moment of play.
-            state.PauseTiming();
-            play = std::make_unique<LevelPlay>(o);
-            play->start(level, taps);
-            for (int f = 0; f < kSettle; ++f) play->step();
-            state.ResumeTiming();
+        for (int f = 0; f < kSettle; ++f) play->step();
+        double total = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            const long a0 = gAllocations.load();
+            const auto s = Clock::now();
+            play->step();
+            total += micros(Clock::now() - s);
+            const long allocs = gAllocations.load() - a0;
+            if (tapFrame(play->engine())) {
+                ++tapFrames;
+                tapAllocations += allocs;
+            } else {
+                ++steadyFrames;
+                steadyAllocations += allocs;
+            }
         }
+        fps.push_back(kFrames / (total * 1e-6));
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_steady_frame"] =
-        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
-    state.SetLabel("goal: >= 20000 frames per second, 0 allocs per frame");
+    const double f = median(fps);
+    std::printf("BM_Workshop (demo level %d: 20 platforms, 10 catapults, 10 ropes; %d rounds of %d frames)\n", level,
+                rounds * 2, kFrames);
+    std::printf("  frames/s              %9.0f (median; rounds", f);
+    for (double x : fps) std::printf(" %.0f", x);
+    std::printf(")   goal: >= 20000  [%s]\n", verdict(f >= 20000));
+    std::printf("  steady frames         %9.3f allocations a frame   goal: 0  [%s]\n",
+                static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames),
+                verdict(steadyAllocations == 0));
+    std::printf("  tap frames            %9.1f allocations a frame (press and release)   goal: <= 50\n",
+                tapFrames ? static_cast<double>(tapAllocations) / static_cast<double>(tapFrames) : 0.0);
 }
-BENCHMARK(BM_Workshop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    tGameLoop = true;
+    int rounds = 5;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop]\n");
+            return 2;
+        }
+    }
     tw::Engine probe;
     probe.log().setStderrLevel(tw::LogLevel::Error);
     probe.scenes().readBuildList();
-    for (int level = 1; level < probe.scenes().sceneCountInBuildSettings(); ++level)
-        benchmark::RegisterBenchmark(("level_" + std::to_string(level)).c_str(), BM_Level)->Arg(level)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const std::string program = programPath();
+    for (int level = 1; level < probe.scenes().sceneCountInBuildSettings(); ++level) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level_%02d", level);
+        if (only.empty() || only == name) reportLevel(level, rounds, program);
+    }
+    if (only.empty() || only == "workshop") reportWorkshop(rounds);
     return 0;
 }

@@ -18,7 +18,7 @@ void gameOver::start() {
 void gameOver::onCollisionEnter(const tw::Collision& collision) {
     tw::SceneObject* other = collision.gameObject.get();
     if (!other || !other->compareTag("Player")) return;
-    engine().events().emit("game_over_touched", {{"object", object().path()}});
+    if (engine().events().active()) engine().events().emit("game_over_touched", {{"object", object().path()}});
     startRoutine(doGameOver(addYoba ? 1.f : 0.f));
 }
 

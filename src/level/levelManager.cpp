@@ -419,7 +419,7 @@ void levelManager::endLavel() {
         tmpAwardRef = tw::Handle<tw::SceneObject>(&copy);
     }
     engine().log().info("AWARD IS   =====================    " + std::to_string(award));
-    engine().events().emit("win", {{"level", levelNumber}, {"time", t}, {"award", award}, {"quality", quality}});
+    if (engine().events().active()) engine().events().emit("win", {{"level", levelNumber}, {"time", t}, {"award", award}, {"quality", quality}});
     if (auto* ad = getComponent<interstitialLink>()) ad->endGame();
     if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(true);
     // The award is written without a save; a win that sets no record would otherwise lose it.
@@ -441,7 +441,7 @@ void levelManager::doLoose() {
     isLoose = true;
     showScreens(LevelScreens::lost);
     setListener(false);
-    engine().events().emit("loss", {{"level", levelNumber}, {"time", levelTimeTenths()}});
+    if (engine().events().active()) engine().events().emit("loss", {{"level", levelNumber}, {"time", levelTimeTenths()}});
 }
 
 // ---- awards ----

@@ -15,5 +15,5 @@ void level_GENERATOR::start() {
         return;
     }
     tw::SceneObject& copy = engine().world().instantiate(*tpl, marker->transform().position(), tw::Quat(1.f, 0.f, 0.f, 0.f));
-    engine().events().emit("generated", {{"object", copy.path()}});
+    if (engine().events().active()) engine().events().emit("generated", {{"object", copy.path()}});
 }

@@ -24,5 +24,5 @@ tw::Routine visibleDetectorScript::makeVisible(bool ok, float time) {
         if (!c) continue;
         if (auto* skin = c->object().getComponent<tw::SkinnedMeshRenderer>()) skin->setEnabled(ok);
     }
-    engine().events().emit("zone_visible", {{"zone", object().path()}, {"visible", ok}});
+    if (engine().events().active()) engine().events().emit("zone_visible", {{"zone", object().path()}, {"visible", ok}});
 }

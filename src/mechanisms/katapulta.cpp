@@ -38,5 +38,5 @@ void katapulta::restartAnimation() {
     }
     // A catapult still waiting in "startState" carries on: its wait is not started again.
     a->play("startState");
-    engine().events().emit("catapult_reset", {{"catapult", object().path()}, {"state", a->currentState()}});
+    if (engine().events().active()) engine().events().emit("catapult_reset", {{"catapult", object().path()}, {"state", a->currentState()}});
 }

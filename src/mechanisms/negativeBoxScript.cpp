@@ -37,7 +37,7 @@ void negativeBoxScript::enablePlatform() {
     if (!usable_) return;
     box()->setTrigger(false);
     if (tw::MeshRenderer* r = look()) r->setSharedMaterial(materialAfterCollision);
-    engine().events().emit("box_closed", {{"box", object().path()}});
+    if (engine().events().active()) engine().events().emit("box_closed", {{"box", object().path()}});
     // The box shuts with a knock (its own AudioSource, if it has one).
     if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->play();
 }
@@ -46,7 +46,7 @@ void negativeBoxScript::disablePlatform() {
     if (!usable_) return;
     box()->setTrigger(true);
     if (tw::MeshRenderer* r = look()) r->setSharedMaterial(materialBeforeColision);
-    engine().events().emit("box_opened", {{"box", object().path()}});
+    if (engine().events().active()) engine().events().emit("box_opened", {{"box", object().path()}});
 }
 
 tw::Routine negativeBoxScript::disablePlatformCorotnie(float time) {

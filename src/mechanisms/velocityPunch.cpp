@@ -29,7 +29,7 @@ void velocityPunch::onTriggerEnter(tw::Collider& other) {
     playerColliderReferance = tw::Handle<tw::Collider>(&other);
     playerBodyRef = tw::Handle<tw::Rigidbody>(other.object().getComponent<tw::Rigidbody>());
     readyPunch = true;
-    engine().events().emit("pad_caught", {{"pad", object().path()}});
+    if (engine().events().active()) engine().events().emit("pad_caught", {{"pad", object().path()}});
 }
 
 void velocityPunch::onTriggerExit(tw::Collider& other) {
@@ -73,7 +73,7 @@ void velocityPunch::punch(tw::Collider* other) {
     d = len > 1e-6f ? d / len : transform().forward();
     const tw::Vec3 impulse = d * force * 0.1f;
     if (auto* body = other->object().getComponent<tw::Rigidbody>()) body->addImpulse(impulse);
-    engine().events().emit("pad_fired", {{"pad", object().path()}});
+    if (engine().events().active()) engine().events().emit("pad_fired", {{"pad", object().path()}});
     // What the player sees and hears of a throw: the pad's sound and its puff.
     if (auto* sound = getComponent<tw::AudioSource>(); sound && sound->isActiveAndEnabled()) sound->play();
     for (auto* puff : object().getComponentsInChildren<tw::ParticleSystem>()) puff->play();

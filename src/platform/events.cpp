@@ -6,8 +6,13 @@
 
 namespace tw {
 
-void Events::emit(const std::string& type, nlohmann::json fields) {
+void Events::emit(std::string_view type) {
+    if (active()) emit(type, nlohmann::json::object());
+}
+
+void Events::emit(std::string_view typeName, nlohmann::json fields) {
     if (!active()) return;
+    const std::string type(typeName);
     for (const auto& w : watchers_) w(type, fields);
     if (!sink_ && !recording_) return;
     nlohmann::json e = {{"event", type}, {"frame", time_.frameCount()},

@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
@@ -14,8 +15,11 @@ public:
     using Sink = std::function<void(const nlohmann::json&)>;
     explicit Events(const Time& time) : time_(time) {}
 
-    // Records an event of `type` with extra fields; cheap when nobody listens.
-    void emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());
+    // Records an event of `type` with extra fields. The fields are built by the caller, so a
+    // caller in a frame that must not allocate tests active() first; emit(type) alone makes
+    // nothing when nobody listens.
+    void emit(std::string_view type, nlohmann::json fields);
+    void emit(std::string_view type);
     void setSink(Sink sink) { sink_ = std::move(sink); }
     // Sees the type and fields of every event, as the runner does to tell when a level is
     // decided; a watcher makes emit active like a sink.

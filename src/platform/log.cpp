@@ -18,6 +18,8 @@ const char* levelName(LogLevel level) {
     return "info";
 }
 
+Log::Log() { early_.reserve(kEarlyBytes); }
+
 Log::~Log() {
     if (file_) std::fclose(file_);
 }
@@ -35,10 +37,11 @@ bool Log::openFile(const std::string& path) {
         if (!file_) ::close(fd);
     }
     if (file_) {
-        for (const auto& line : early_) std::fputs(line.c_str(), file_);
+        std::fwrite(early_.data(), 1, early_.size(), file_);
         std::fflush(file_);
     }
     early_.clear();
+    early_.shrink_to_fit();
     earlyDone_ = true;
     return file_ != nullptr;
 }
@@ -51,8 +54,14 @@ void Log::write(LogLevel level, std::string_view line) {
     if (file_) {
         std::fprintf(file_, "[%s] %.*s\n", name, static_cast<int>(line.size()), line.data());
         std::fflush(file_);
-    } else if (!earlyDone_ && early_.size() < kEarlyLines) {
-        early_.push_back("[" + std::string(name) + "] " + std::string(line) + "\n");
+    } else if (!earlyDone_ && earlyLines_ < kEarlyLines) {
+        const std::size_t bytes = std::char_traits<char>::length(name) + line.size() + 4;
+        if (early_.size() + bytes <= kEarlyBytes) {
+            early_.append("[").append(name).append("] ").append(line).append("\n");
+            ++earlyLines_;
+        } else {
+            earlyLines_ = kEarlyLines;  // full: the head stays whole, never with a gap
+        }
     }
     // Index loop: a listener may add another one while we iterate.
     for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(level, line);

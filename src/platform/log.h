@@ -15,7 +15,7 @@ class Log {
 public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
 
-    Log() = default;
+    Log();
     ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
@@ -42,9 +42,12 @@ public:
 private:
     LogLevel stderrLevel_ = LogLevel::Info;
     std::FILE* file_ = nullptr;
-    // Lines from before the file opened (the store opens first), for the file's head.
+    // Lines from before the file opened (the store opens first), for the file's head: one
+    // buffer reserved up front, so a line logged in a frame allocates nothing.
     static constexpr std::size_t kEarlyLines = 200;
-    std::vector<std::string> early_;
+    static constexpr std::size_t kEarlyBytes = 32 * 1024;
+    std::string early_;
+    std::size_t earlyLines_ = 0;
     bool earlyDone_ = false;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;

@@ -87,6 +87,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c, const std::type_inf
     c->type_ = ComponentRegistry::instance().find(std::type_index(type));
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++componentRevision_;
     engine_.world().componentAttached(ref);
     return ref;
 }

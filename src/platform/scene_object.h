@@ -54,6 +54,9 @@ public:
     bool isPrototype() const { return scene_ == kPrototypeScene; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or destroyed: what a lookup found stays true
+    // while it reads the same.
+    std::uint32_t componentRevision() const { return componentRevision_; }
     // Adds a component made by code; it is created at once when the object is active.
     template <class T, class... Args>
     T& addComponent(Args&&... args);
@@ -82,6 +85,7 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentRevision_ = 0;
 };
 
 template <class T, class... Args>

@@ -13,7 +13,7 @@ void Vibration::vibrate(int milliseconds) {
     if (requests_.size() >= kKept) requests_.erase(requests_.begin(), requests_.begin() + kKept / 2);
     requests_.push_back({engine_.time().frameCount(), engine_.time().time(), ms});
     engine_.log().info("vibrate " + std::to_string(ms) + " ms");
-    engine_.events().emit("vibrate", {{"ms", ms}});
+    if (engine_.events().active()) engine_.events().emit("vibrate", {{"ms", ms}});
     if (handler_) handler_(ms);
 }
 

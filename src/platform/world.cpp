@@ -95,6 +95,7 @@ Component& World::addRegistered(SceneObject& object, const ComponentType& type) 
     c->hooks_ = type.hooks;
     Component& ref = *c;
     object.components_.push_back(std::move(c));
+    ++object.componentRevision_;
     componentAttached(ref);
     return ref;
 }
@@ -126,6 +127,7 @@ SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* pa
         map.add(c.get(), copy.get());
         pairs.emplace_back(c.get(), copy.get());
         o.components_.push_back(std::move(copy));
+        ++o.componentRevision_;
     }
     for (const SceneObject* child : src.children_)
         if (!child->destroyed_) cloneTree(*child, scene, &o, map, pairs);
@@ -258,6 +260,7 @@ void World::destroyImmediate(Component& c) {
     engine_.routines().stopAll(c);
     c.destroyed_ = true;
     c.markDead();
+    ++c.object_->componentRevision_;
     compactPending_ = true;
 }
 

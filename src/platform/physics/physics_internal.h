@@ -79,6 +79,7 @@ struct ColliderRec {
     bool dirty = true;
     bool removed = false;
     unsigned seenVersion = 0;
+    unsigned seenBodyVersion = 0;  // a compound child's: its body's version at the same time
     std::size_t watchIndex = SIZE_MAX;  // place in the module's watch list
     Vec3 seenScale{-1.f};
     btScalar friction = 0.6f;
@@ -101,6 +102,7 @@ struct BodyRec {
     unsigned seenVersion = 0;
     unsigned versionBeforeFixed = 0;  // before this step's fixedUpdate calls
     Vec3 seenScale{-1.f};
+    Vec3 seenSignedScale{0.f};
     btTransform lastWritten = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports
     btVector3 preAngular{0, 0, 0};

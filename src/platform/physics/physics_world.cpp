@@ -282,7 +282,8 @@ struct PhysicsWorld::Impl {
         b.childPoses.clear();
         for (auto& c : colliders)
             if (!c->removed && c->body == &b && c->shape && !c->trigger && !c->concave) b.solids.push_back(c.get());
-        b.seenScale = absScale(bo);
+        b.seenSignedScale = bo.transform().lossyScale();
+        b.seenScale = glm::abs(b.seenSignedScale);
 
         btCollisionShape* shape = nullptr;
         std::unique_ptr<btCompoundShape> compound;
@@ -295,6 +296,8 @@ struct PhysicsWorld::Impl {
         } else {
             compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
             for (ColliderRec* s : b.solids) {
+                s->seenVersion = s->collider->object().transform().version();
+                s->seenBodyVersion = bo.transform().version();
                 b.childPoses.push_back(childPose(*s->collider, bo));
                 compound->addChildShape(b.childPoses.back(), s->shape.get());
             }
@@ -393,8 +396,12 @@ struct PhysicsWorld::Impl {
             if (b.removed || b.dirty || !b.inWorld) continue;
             const SceneObject& bo = b.rigidbody->object();
             const unsigned v = bo.transform().version();
+            bool mirrored = false;  // the body's scale changed sign: every child pose moves
             if (v != b.seenVersion) {
-                if (absScale(bo) != b.seenScale) {
+                const Vec3 scale = bo.transform().lossyScale();
+                mirrored = scale != b.seenSignedScale;
+                b.seenSignedScale = scale;
+                if (glm::abs(scale) != b.seenScale) {
                     b.seenVersion = v;
                     for (ColliderRec* s : b.solids) markDirty(*s);
                     b.dirty = true;
@@ -432,6 +439,17 @@ struct PhysicsWorld::Impl {
             if (!b.compoundShape) continue;
             for (std::size_t i = 0; i < b.solids.size(); ++i) {
                 ColliderRec& s = *b.solids[i];
+                // Every change at or above the body raises the child's version as much as
+                // the body's; only a change in between moves the child within the compound
+                // (the body's own scale is checked above).
+                const unsigned cv = s.collider->object().transform().version();
+                if (!mirrored && cv - s.seenVersion == v - s.seenBodyVersion) {
+                    s.seenVersion = cv;
+                    s.seenBodyVersion = v;
+                    continue;
+                }
+                s.seenVersion = cv;
+                s.seenBodyVersion = v;
                 if (absScale(s.collider->object()) != s.seenScale) {
                     markDirty(s);
                     continue;

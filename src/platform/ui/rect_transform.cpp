@@ -15,8 +15,14 @@ void RectTransform::describe(TypeBuilder<RectTransform>& t) {
 }
 TW_COMPONENT(RectTransform);
 
+const RectTransform::Siblings& RectTransform::siblings() const {
+    const std::uint32_t now = object().componentRevision();
+    if (siblings_.revision != now) siblings_ = {now, getComponent<Canvas>(), getComponent<ScaleToFit>()};
+    return siblings_;
+}
+
 bool RectTransform::drivenByCanvas() const {
-    const Canvas* c = getComponent<Canvas>();
+    const Canvas* c = siblings().canvas;
     return c && c->isRootCanvas();
 }
 
@@ -32,7 +38,7 @@ RectTransform::Frame RectTransform::parentFrame() const {
 }
 
 RectTransform::Frame RectTransform::ownFrame(const Frame& parent) const {
-    if (drivenByCanvas()) return {getComponent<Canvas>()->size(), Vec2(0.5f)};
+    if (drivenByCanvas()) return {siblings().canvas->size(), Vec2(0.5f)};
     return {(anchorMax_ - anchorMin_) * parent.size + sizeDelta_, pivot_};
 }
 
@@ -54,7 +60,7 @@ void RectTransform::pull(const Frame& parent) {
 
 void RectTransform::push(const Frame& parent) {
     if (drivenByCanvas()) {
-        getComponent<Canvas>()->apply();
+        siblings().canvas->apply();
         return;
     }
     const Vec2 want = anchorReference(parent) + anchoredPosition_;
@@ -67,7 +73,7 @@ RectTransform::Frame RectTransform::syncWith(const Frame& parent) {
     pull(parent);
     push(parent);
     const Frame own = ownFrame(parent);
-    if (auto* f = getComponent<ScaleToFit>(); f && f->enabled()) f->fit(own.size, parent.size);
+    if (ScaleToFit* f = siblings().fit; f && f->enabled()) f->fit(own.size, parent.size);
     return own;
 }
 

@@ -3,6 +3,7 @@
 // and size delta. The rectangle also drives the object's transform, so the transform's world
 // position is the pivot in screen pixels; a move made through the transform (an animation, a
 // reparent that keeps the world position) is read back into the anchored position.
+#include <cstdint>
 #include <optional>
 
 #include "platform/component.h"
@@ -13,6 +14,7 @@
 namespace tw {
 
 class Canvas;
+class ScaleToFit;
 
 class RectTransform : public Component {
 public:
@@ -74,6 +76,15 @@ private:
     // Sets one layout setting, keeping a move made through the transform meanwhile.
     void change(Vec2 RectTransform::*setting, Vec2 v);
     bool drivenByCanvas() const;
+    // The canvas and fitter on this object, looked up again only when its components change
+    // (the UI lays itself out every frame, and a lookup tests every component's type).
+    struct Siblings {
+        std::uint32_t revision = UINT32_MAX;
+        Canvas* canvas = nullptr;
+        ScaleToFit* fit = nullptr;
+    };
+    const Siblings& siblings() const;
+    mutable Siblings siblings_;
 
     Vec2 anchorMin_{0.5f};
     Vec2 anchorMax_{0.5f};
