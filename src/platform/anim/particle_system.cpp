@@ -38,6 +38,12 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
 TW_COMPONENT(ParticleSystem);
 
 void ParticleSystem::play() {
+    // Room for a burst and a lifetime of emission at once, so the effect does not grow its
+    // list particle by particle in the frames it plays.
+    const float alive = static_cast<float>(std::max(0, burstCount)) +
+                        std::max(0.f, emissionRate) * std::max(0.f, startLifetime) + 1.f;
+    const float cap = static_cast<float>(std::max(0, maxParticles));
+    particles_.reserve(static_cast<std::size_t>(std::min(alive, cap)));
     playing_ = emitting_ = true;
     burstDue_ = true;
     cycleTime_ = 0.f;
