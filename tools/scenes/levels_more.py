@@ -296,6 +296,97 @@ MORE[18] = lvl(18, "glass and lift", 12.9, start(6) + [
     pit(-10, 52),
 ])
 
+# 19. Rope and strips: wait for the weight, roll over the long bridge the same tap lays, and
+# the strips carry the ball over the drop.
+MORE[19] = lvl(19, "swing and boost", 9.1, start(2) + [
+    floor("Road", 2, 9, width=2.4),
+    pad("Pad", (0, 0, 3.5), force=6, aim=(0, 0.2, 1)),
+    rope("Rope", 7, 0.53),
+    flip("Bridge", 12, length=6),
+    floor("Road2", 15, 17),
+    strip("Strip1", 17, 19),
+    floor("Road3", 19, 21),
+    strip("Strip2", 21, 23),
+    floor("Landing", 26.4, 38, y=-1.5),
+    finish((0, -1.5, 34)),
+    pit(-10, 48),
+])
+
+# 20. The long way: a hidden road and a lift up high, a pad before the long bridge, the
+# checkpoint on the slope down, then a rope and a hop.
+MORE[20] = lvl(20, "long way", 16.7, start(3, y=3) + [
+    gate("Show", 1.5, "RoadZone", y=3),
+] + ghost_road("Road", 3, 9, y=3) + [
+    floor("Yard", 9, 10.75, y=3),
+    lift("Lift", 12, y=3),
+    floor("Mid", 13.25, 19, y=3),
+    pad("Pad1", (0, 3, 15.5), force=6, aim=(0, 0.2, 1)),
+    flip("Bridge", 22, y=3, start_in=True, side=-1, length=6),
+    floor("Top", 25, 27, y=3),
+    slope("Slope", 27, 37, 3, 0),
+    checkpoint("Checkpoint", (0, 0.02 + 3 * 4 / 10, 33)),
+    floor("Road2", 37, 46, width=2.4),
+    pad("Pad2", (0, 0, 41), force=6, aim=(0, 0.2, 1)),
+    rope("Rope", 45, 0.5),
+    floor("Landing", 46, 62),
+] + hop("Hop", 51) + [
+    finish((0, 0, 59)),
+    pit(-10, 72),
+])
+
+# 21. Unseen strips: the road shows as the ball goes; a pad sends it over the long bridge onto
+# the strips, and it hops the spikes where it lands.
+MORE[21] = lvl(21, "unseen boost", 11.8, start(3) + [
+    gate("Show", 1.5, "RoadZone"),
+] + ghost_road("Road", 3, 9) + [
+    floor("Yard", 9, 15),
+    pad("Pad", (0, 0, 10.5), force=5, aim=(0, 0.05, 1)),
+    flip("Bridge", 18, length=6),
+    floor("Road2", 21, 23),
+    strip("Strip1", 23, 25),
+    floor("Road3", 25, 27),
+    strip("Strip2", 27, 29),
+    floor("Landing", 32.4, 48, y=-1.5),
+    finish((0, -1.5, 44)),
+    pit(-10, 58),
+])
+
+# 22. Catapult and glass: the pad the catapult throws the ball onto sends it up through the glass;
+# at the foot of the slope a pad holds it, and its tap lays the long bridge.
+MORE[22] = lvl(22, "throw and glass", 17.9, start(4.5, y=1.5) + [
+    pad("Nudge", (0, 1.5, 3.7), force=2, aim=(0, 0, 1)),
+    floor("Yard", 4.5, 9, width=4),
+    catapult("Catapult", 7.1, 6.0),
+    piece("block", "Wall", (0, 1.5, 12), (4, 3, 0.5)),
+    floor("Landing", 16, 43, width=6),
+    pad("Catch", (0, 0, 42), force=9, aim=(0, 1, 0.3)),
+    piece("pass_once_box", "Glass", (0, 2.75, 44.25), (3, 0.5, 5.5)),
+    piece("block", "Wall2", (0, 1.2, 43.4), (3, 2.4, 0.3)),
+    ramp("Down", 47, 55, 20),
+    floor("Road", 55, 60),
+    pad("Pad", (0, 0, 57), force=5, aim=(0, 0.05, 1)),
+    flip("Bridge", 63, length=6),
+    floor("Landing2", 66, 75),
+    finish((0, 0, 72)),
+    pit(-10, 85),
+])
+
+# 23. Lifts and a rope: bring the first lift down, wait at the pad for the weight (its tap also
+# brings the second lift down), then the long bridge.
+MORE[23] = lvl(23, "lifts and rope", 12.0, start(4.75) + [
+    lift("Lift1", 6.0),
+    floor("Road", 7.25, 14, width=2.4),
+    pad("Pad", (0, 0, 9), force=6, aim=(0, 0.2, 1)),
+    rope("Rope", 12.5, 0.72),
+    floor("Mid", 14, 17),
+    lift("Lift2", 18.25, up=False),
+    floor("Road2", 19.5, 21),
+    flip("Bridge", 24, start_in=True, side=-1, length=6),
+    floor("Landing", 27, 37),
+    finish((0, 0, 34)),
+    pit(-10, 47),
+])
+
 if __name__ == "__main__":
     only = [int(a) for a in sys.argv[1:]] or sorted(MORE)
     for n in only:
