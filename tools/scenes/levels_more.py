@@ -387,6 +387,141 @@ MORE[23] = lvl(23, "lifts and rope", 12.0, start(4.75) + [
     pit(-10, 47),
 ])
 
+# 24. The grand tour: up through the glass, over a lift, a pad before the long bridge, the
+# checkpoint on the slope, a pad onto the strips and one more over the spikes at the end.
+MORE[24] = lvl(24, "grand tour", 21.1, start(6, y=2) + [
+    pad("Lift", (0, 2, 5), force=9, aim=(0, 1, 0.3)),
+    piece("pass_once_box", "Glass", (0, 4.75, 7.25), (3, 0.5, 5.5)),
+    piece("block", "Wall", (0, 3.2, 6.4), (3, 2.4, 0.3)),
+    ramp("Down", 10, 18, 20, y_end=2.02),
+    floor("Road", 18, 22.75, y=2),
+    lift("Lift1", 24, y=2),
+    floor("Road2", 25.25, 31, y=2),
+    pad("Pad1", (0, 2, 28), force=5, aim=(0, 0.05, 1)),
+    flip("Bridge", 34, y=2, start_in=True, side=-1, length=6),
+    floor("Top", 37, 39, y=2),
+    slope("Slope", 39, 47, 2, 0),
+    checkpoint("Checkpoint", (0, 0.02 + 2 * 3 / 8, 44)),
+    floor("Road3", 47, 52),
+    pad("Pad2", (0, 0, 49), force=5, aim=(0, 0.05, 1)),
+    strip("Strip1", 52, 54),
+    floor("Road4", 54, 56),
+    strip("Strip2", 56, 58),
+    floor("Landing", 61.4, 80, y=-1.5),
+    pad("Pad3", (0, -1.5, 66), force=9, aim=(0, 1, 0.8)),
+    hazard("Spikes", (0, -1.1, 69.5), (4, 0.8, 2)),
+    finish((0, -1.5, 76)),
+    pit(-10, 90),
+])
+
+# 25. Two weights: one tap has to get the ball past both swings, then over the purple row
+# without another.
+MORE[25] = lvl(25, "two swings", 9.7, start(2) + [
+    floor("Road", 2, 30, width=2.4),
+    pad("Pad", (0, 0, 3.5), force=6, aim=(0, 0.2, 1)),
+    rope("RopeA", 7, 0.5),
+    rope("RopeB", 10.5, 0.6, side=1),
+] + traps("Trap", 15, 6) + [
+    finish((0, 0, 27)),
+    pit(-10, 40),
+])
+
+# 26. Unseen swing: the hidden road leads to a pad before a weight and a lift; one tap, at the
+# right moment, and hands off over the purple row.
+MORE[26] = lvl(26, "unseen swing", 10.5, start(3) + [
+    gate("Show", 1.5, "RoadZone"),
+] + ghost_road("Road", 3, 9) + [
+    floor("Yard", 9, 14, width=2.4),
+    pad("Pad", (0, 0, 10.5), force=6, aim=(0, 0.2, 1)),
+    rope("Rope", 13, 0.7),
+    lift("Lift", 15.25),
+    floor("Road2", 16.5, 32),
+] + traps("Trap", 19.5, 6) + [
+    finish((0, 0, 29)),
+    pit(-10, 42),
+])
+
+# 27. Two glass floors: up through the first onto the terrace, up through the second onto the
+# roof, where a strip speeds it over the long bridge.
+MORE[27] = lvl(27, "glass stairs", 15.2, start(6) + [
+    pad("Lift1", (0, 0, 5), force=9, aim=(0, 1, 0.3)),
+    piece("pass_once_box", "Glass1", (0, 2.75, 7.25), (3, 0.5, 5.5)),
+    piece("block", "Wall1", (0, 1.2, 6.4), (3, 2.4, 0.3)),
+    floor("Terrace", 10, 15, y=3.0),
+    pad("Lift2", (0, 3, 13), force=9, aim=(0, 1, 0.3)),
+    piece("pass_once_box", "Glass2", (0, 5.75, 15.25), (3, 0.5, 5.5)),
+    piece("block", "Wall2", (0, 4.2, 14.4), (3, 2.4, 0.3)),
+    floor("Roof", 18, 19, y=6.0),
+    strip("Strip", 19, 21, y=6.0, force=60),
+    flip("Bridge", 24, y=6.0, start_in=True, side=-1, length=6),
+    floor("Roof2", 27, 36, y=6.0),
+    finish((0, 6, 33)),
+    pit(-10, 46),
+])
+
+# 28. The long haul: the catapult throws the ball to a pad before a lift, the checkpoint waits on
+# the slope down, and a last pad sends it over the purple row.
+MORE[28] = lvl(28, "long haul", 19.0, start(4.5, y=1.5) + [
+    pad("Nudge", (0, 1.5, 3.7), force=2, aim=(0, 0, 1)),
+    floor("Yard", 4.5, 9, width=4),
+    catapult("Catapult", 7.1, 6.0),
+    piece("block", "Wall", (0, 1.5, 12), (4, 3, 0.5)),
+    floor("Landing", 16, 44, width=6),
+    pad("Catch", (0, 0, 42), force=9, aim=(0, 1.5, 1)),
+    floor("High", 46, 50.75, y=2),
+    lift("Lift", 52, y=2, up=False),
+    floor("Road", 53.25, 56, y=2),
+    slope("Slope", 56, 64, 2, -1),
+    checkpoint("Checkpoint", (0, 0.02 + 2 - 3 * 4 / 8, 60)),
+    floor("Low", 64, 86, y=-1),
+    pad("Pad", (0, -1, 67), force=5, aim=(0, 0.05, 1)),
+] + traps("Trap", 70, 6, y=-1) + [
+    finish((0, -1, 82)),
+    pit(-10, 96),
+])
+
+# 29. Every tap turns every bridge: lay the first, fire the pad over the second, hop the spikes,
+# and that hop lays the long last bridge.
+MORE[29] = lvl(29, "bridge chain", 11.4, start(5) + [
+    flip("Bridge1", 6.5),
+    floor("Road", 8, 13),
+    pad("Pad", (0, 0, 10), force=6, aim=(0, 0.2, 1)),
+    flip("Bridge2", 14.5, start_in=True, side=-1),
+    floor("Road2", 16, 26),
+] + hop("Hop", 19) + [
+    flip("Bridge3", 29, length=6),
+    floor("Landing", 32, 42),
+    finish((0, 0, 39)),
+    pit(-10, 52),
+])
+
+# 30. Finale: the catapult, a pad up to the lift, the checkpoint on the slope, a pad before a
+# weight, the long bridge and the strips that carry the ball over the last drop.
+MORE[30] = lvl(30, "finale", 23.2, start(4.5, y=1.5) + [
+    pad("Nudge", (0, 1.5, 3.7), force=2, aim=(0, 0, 1)),
+    floor("Yard", 4.5, 9, width=4),
+    catapult("Catapult", 7.1, 6.0),
+    piece("block", "Wall", (0, 1.5, 12), (4, 3, 0.5)),
+    floor("Landing", 16, 44, width=6),
+    pad("Catch", (0, 0, 42), force=9, aim=(0, 1.5, 1)),
+    floor("High", 46, 50.75, y=2),
+    lift("Lift", 52, y=2, up=False),
+    floor("Road", 53.25, 56, y=2),
+    slope("Slope", 56, 64, 2, -1),
+    checkpoint("Checkpoint", (0, 0.02 + 2 - 3 * 4 / 8, 60)),
+    floor("Low", 64, 74, y=-1, width=2.4),
+    pad("Pad", (0, -1, 67), force=6, aim=(0, 0.2, 1)),
+    rope("Rope", 71, 0.47, y=-1),
+    flip("Bridge", 77, y=-1, length=6),
+    floor("Low2", 80, 82, y=-1),
+    strip("Strip1", 82, 84, y=-1),
+    floor("Low3", 84, 86, y=-1),
+    strip("Strip2", 86, 88, y=-1),
+    floor("End", 91.4, 104, y=-2.5),
+    finish((0, -2.5, 100)),
+    pit(-10, 114),
+])
+
 if __name__ == "__main__":
     only = [int(a) for a in sys.argv[1:]] or sorted(MORE)
     for n in only:
