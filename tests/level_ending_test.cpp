@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
+#include <map>
 
 #include "cli_support.h"
 #include "platform/engine.h"
@@ -58,6 +58,27 @@ TEST(LevelEnding, NextOnTheLastLevelShowsTheStarsEarnedAndLeadsBackToTheMenu) {
     bool sawEnd = false;
     for (const auto& e : r.events("click")) sawEnd = sawEnd || e.dump().find("Ending/Panel/MenuButton") != std::string::npos;
     EXPECT_TRUE(sawEnd) << "the ending's menu button was not there to click";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelEnding, TheEndingScreenSpeaksEveryLanguage) {
+    tw::Engine e;
+    e.log().setStderrLevel(tw::LogLevel::Error);
+    ASSERT_TRUE(e.localization().readTables("Localization"));
+    const std::map<std::string, std::vector<std::string>> want = {
+        {"English", {"All levels done", "Stars earned", "Menu"}},
+        {"German", {"Alle Level geschafft", "Gesammelte Sterne", "Menü"}},
+        {"Russian", {"Все уровни пройдены", "Заработано звёзд", "Меню"}},
+    };
+    for (const auto& [language, texts] : want) {
+        e.localization().setLanguage(language);
+        EXPECT_EQ(e.localization().text("all_levels_done"), texts[0]) << language;
+        EXPECT_EQ(e.localization().text("stars_earned"), texts[1]) << language;
+        EXPECT_EQ(e.localization().text("main_menu"), texts[2]) << language;
+    }
 }
 
 }  // namespace

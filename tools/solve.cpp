@@ -243,6 +243,9 @@ int main(int argc, char** argv) {
     // The fastest schedule may thread a needle another one does not: centre a few of the
     // fastest and keep the most forgiving.
     if (winners.empty()) winners.push_back(best);
+    // A tap moved off its window may leave the ball held or the game frozen under the tap hint
+    // until the run's end: the scans need not wait the whole search time for that.
+    opt.maxSeconds = std::min(seconds, best.result.timeTenths / 10.0 + 3.0 + 0.6 * static_cast<double>(best.taps.size()));
     std::vector<TapWindow> windows;
     std::vector<double> centred;
     LevelRunResult result;

@@ -87,11 +87,13 @@ def level(n, title, gold, silver, bronze, objects):
 LEVELS = {}
 
 # 1. Catch and fire: the ball rolls into a pad, one tap sends it over the gap to the finish.
+# The tap hint stops the game on the pad until that first tap.
 LEVELS[1] = level(1, "catch", 7.0, 9.5, 14.0, [
     ball_at((0, 1.6, -3.5)),
     ramp("Ramp", -4, 0.3, 14),
     floor("Start", 0, 6),
     pad("Pad", (0, 0, 4)),
+    tap_hint("Hint", (0, 0, 4)),
     floor("Landing", 9, 22),
     finish((0, 0, 18)),
     pit(-10, 30),
@@ -112,7 +114,8 @@ LEVELS[2] = level(2, "chain", 10.0, 14.0, 20.0, [
     pit(-10, 40),
 ])
 
-# 3. Across the gap: a pad without a magnet only fires while the ball rolls over it.
+# 3. Across the gap: a pad without a magnet only fires while the ball rolls over it. The tap
+# hint stops the game as the ball crosses its middle.
 LEVELS[3] = level(3, "timing", 7.5, 10.5, 15.0, [
     ball_at((0, 1.6, -3.5)),
     ramp("Ramp", -4, 0.3, 14),
@@ -120,6 +123,7 @@ LEVELS[3] = level(3, "timing", 7.5, 10.5, 15.0, [
     pad("Pad1", (0, 0, 3), force=7, aim=(0, 0.3, 1)),
     floor("Runway", 4.5, 12),
     pad("Jump", (0, 0, 11.2), force=7, aim=(0, 1, 0.4), magnet=False),
+    tap_hint("Hint", (0, 0, 11.4), size=(3, 1, 0.4)),
     floor("Far", 19, 30),
     finish((0, 0, 26)),
     pit(-10, 40),
