@@ -24,8 +24,9 @@ namespace {
 const std::string kToLevelOne =
     "0.5 click MenuCanvas/Settings/BackButton\n"
     "1 click MenuCanvas/MainMenu/Content/PlayButton\n";
-// Level 1's recorded solution, shifted by the menu's 1.033 s: a gold win at 6.83 s.
-const std::string kWinLevelOne = kToLevelOne + "4.0333 tap\n";
+// Level 1 won with gold, shifted by the menu's 1.033 s: the tap hint stops the game on the pad
+// at 3.1 s into the level, and the tap comes just after (the win event at about 7 s).
+const std::string kWinLevelOne = kToLevelOne + "4.2 tap\n";
 const std::string kHud = "Main Camera/HUD/";
 
 struct GameRun {

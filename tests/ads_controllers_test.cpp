@@ -25,7 +25,8 @@ struct AdsLevel : ::testing::Test {
         e->events().setRecording(true);
         e->scenes().readBuildList();
         e->localization().readTables("Localization");
-        ASSERT_TRUE(e->scenes().loadScene(1));
+        // Level 2: it has no tap hint, whose pause would hold the game's clock still.
+        ASSERT_TRUE(e->scenes().loadScene(2));
         frames(1);
     }
     void frames(int n) {
@@ -44,9 +45,9 @@ struct AdsLevel : ::testing::Test {
 TEST_F(AdsLevel, TheOlderVideoVariantLabelsItsStepsAndItsRewardUnlocksTheCheckpoint) {
     ads::RewardBasedVideoAd& video = ads::MobileAds::of(*e).rewardBasedVideo();
     const std::size_t subscribed = video.onAdRewarded.subscriberCount();
-    SceneObject& labelObject = e->world().createObject("DebugLabel", 1);
+    SceneObject& labelObject = e->world().createObject("DebugLabel", 2);
     Text& label = labelObject.addComponent<Text>();
-    SceneObject& holder = e->world().createObject("VideoButton", 1);
+    SceneObject& holder = e->world().createObject("VideoButton", 2);
     auto& v = holder.addComponent<sceneVideoReward>();
     v.levelManagerRef = Handle<SceneObject>(e->world().find("Main Camera"));
     v.debugText = Handle<Text>(&label);
@@ -77,9 +78,9 @@ TEST_F(AdsLevel, ALevelsInterstitialGoesWithItsSceneAndItsAnswerReachesNoOne) {
     // Leave before the level's interstitial is answered (0.5 s).
     findLevelManager(*e)->nextLevel();
     frames(2);
-    ASSERT_EQ(e->scenes().activeSceneIndex(), 2);
+    ASSERT_EQ(e->scenes().activeSceneIndex(), 3);
     frames(30);
-    EXPECT_EQ(count("ad_loaded", "interstitial"), 1u) << "only level 2's own";
+    EXPECT_EQ(count("ad_loaded", "interstitial"), 1u) << "only level 3's own";
     auto* ad = e->world().find("Main Camera")->getComponent<myInterstitialAd>();
     ASSERT_NE(ad, nullptr);
     EXPECT_TRUE(ad->interstitial && ad->interstitial->isLoaded());

@@ -126,19 +126,21 @@ TEST(Runner, AScriptedRunEndsOneSecondAfterTheLevelIsDecided) {
     // Frames are 1/30 s; the win event's own "time" is the level clock.
     EXPECT_NEAR(exits[0]["frame"].get<int>(), wins[0]["frame"].get<int>() + 30, 1);
 
-    // A loss decides the level too: level 3's ball fired at 4 s misses the finish.
-    const std::string miss = dir.write("miss.txt", "4 tap\n");
-    out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 3 --prefs " + prefs + " --script " + miss,
+    // A loss decides the level too: a second tap while level 4's ball rolls over its trap pads
+    // throws it into the spikes.
+    const std::string miss = dir.write("miss.txt", "3.2 tap\n5 tap\n");
+    out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 4 --prefs " + prefs + " --script " + miss,
               &status);
+    // (The thrown ball then drops into the pit too; the first loss decides.)
     const auto losses = events(out, "loss");
-    ASSERT_EQ(losses.size(), 1u) << out;
+    ASSERT_GE(losses.size(), 1u) << out;
     exits = events(out, "exit");
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_NEAR(exits[0]["frame"].get<int>(), losses[0]["frame"].get<int>() + 30, 1);
 
-    // Undecided, the run stops at the cap: level 1's ball waits on its pad for a tap.
+    // Undecided, the run stops at the cap: level 2's ball waits on its pad for a tap.
     const std::string none = dir.write("none.txt", "# no taps\n");
-    out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 1 --prefs " + prefs + " --script " + none,
+    out = run(std::string(TAPWORKS_BINARY) + " --headless --events --scene 2 --prefs " + prefs + " --script " + none,
               &status);
     exits = events(out, "exit");
     ASSERT_EQ(exits.size(), 1u);
