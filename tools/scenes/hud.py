@@ -129,7 +129,7 @@ ending = node("Ending", rect((0,0),(1,1),(0,0),(0,0)),
                {"type": "OneShotSound", "clip": "win", "volume": 0.8}], [dim(), panel([
     node("Title", rect((0.5,1),(0.5,1),(0,-40),(580,80),(0.5,1)), ltext("all_levels_done", 50, INK)),
     node("Caption", rect((0.5,1),(0.5,1),(0,-135),(560,44),(0.5,1)), ltext("stars_earned", 30, GREY)),
-    node("Stars", rect((0.5,1),(0.5,1),(0,-250),(420,120),(0.5,1)), [], [
+    node("Stars", rect((0.5,1),(0.5,1),(0,-185),(420,120),(0.5,1)), [], [
         node("Icon", rect((0,0.5),(0,0.5),(70,0),(104,104)), [image(AWARD[3], "star_tint")]),
         node("Count", rect((0,0),(1,1),(60,0),(-120,0)), [text("0 / 0", 56, INK)]),
     ]),
