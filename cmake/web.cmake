@@ -28,6 +28,9 @@ target_include_directories(tapworks SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/src/platf
     ${D}/include ${D}/include/bullet ${D}/include/SDL2 ${D}/include/freetype2 ${D}/include/stb)
 target_compile_definitions(tapworks PRIVATE TAPWORKS_ASSET_DIR="/assets" TAPWORKS_HAS_WINDOW=1 TAPWORKS_HAS_WEB=1)
 target_compile_options(tapworks PRIVATE -Wall -Wextra -Werror -Wno-unused-private-field -Wno-deprecated-experimental-coroutine -fexceptions -O2)
+# Most of a file's compile is these headers: parsed once (a third of the build's time).
+target_precompile_headers(tapworks PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+    <functional> <map> <memory> <string> <unordered_map> <vector>)
 target_link_libraries(tapworks PRIVATE
     ${D}/lib/libBulletDynamics.a ${D}/lib/libBulletCollision.a ${D}/lib/libLinearMath.a
     ${D}/lib/libfreetype.a ${D}/lib/libsqlite3.a ${D}/lib/libnettle.a ${D}/lib/libSDL2.a)

@@ -1,8 +1,11 @@
-// Plays the browser build in headless Chromium, as a phone would: a 390x844 touch viewport,
-// level 1's solution replayed through the URL script, the win seen in the page's event log,
-// the store copied to IndexedDB, then a reload and a real touch on Play, which must open
-// level 2 (the unlock was kept). Also the bad-input pages: a missing and a damaged asset pack.
-// Prints the first-frame time and the download size.
+// Plays the browser build in headless Chromium, as a phone would, in a 390x844 touch viewport:
+// the first launch (sound waits for the first touch, a real touch on the settings' back
+// button), level 1's solution replayed through the URL script with the win seen in the
+// page's event log and the "+3" video watched (house ads served on the loop), the store
+// copied to IndexedDB, then a reload, a turn to landscape and a real touch on Play, which
+// must open level 2 (the unlock was kept). Then the bad cases: a missing and a damaged asset
+// pack, no WebGL 2, a browser that refuses IndexedDB. Prints the first-frame time and the
+// download size.
 //
 // node --experimental-websocket tests/web/browser_test.mjs BUILD_WEB_DIR [--screenshots DIR]
 // Chromium talks the DevTools protocol over its own WebSocket; nothing from npm is needed.
@@ -62,7 +65,7 @@ const profile = mkdtempSync(join(tmpdir(), 'tapworks-chromium-'));
 const chrome = spawn(chromiumPath, [
   '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
   '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox', '--mute-audio',
-  '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
+  `--user-data-dir=${profile}`, '--remote-debugging-port=0',
   'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
 const wsUrl = await new Promise((ok, bad) => {
   let text = '';
@@ -162,17 +165,35 @@ try {
   await waitFor(`${eventsOf('store_save')}.length > 0 && window.tapworksSyncs > 0`, 20);
   await sleep(1000);
   await screenshot('first_start');
+  const audioState = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
+  const before = await evaluate(audioState);
+  const back = await waitFor('tapworksElementCenter("MenuCanvas/Settings/BackButton")', 10);
+  check(!!back, 'the first start shows the settings screen', JSON.stringify(back));
+  if (back) await touch(back.x, back.y);
+  const clicked = await waitFor(`${eventsOf('click')}.find(e => (e.path || e.object || '').includes('Settings/BackButton'))`, 10);
+  check(!!clicked, 'a finger on the back button clicks it', JSON.stringify(clicked));
+  const after = await waitFor(`(${audioState}) === 'running' && 'running'`, 5) || (await evaluate(audioState));
+  check(before === 'suspended' && after === 'running', 'sound waits for the first touch, then plays', `${before} -> ${after}`);
 
-  // 2. Level 1 by its solution, through the URL script.
-  const solution = readFileSync(join(root, 'assets/solutions/level_01.txt'), 'utf8');
-  await open('?scene=1&script=' + encodeURIComponent(solution));
+  // 2. Level 1 by its solution, through the URL script: Play in the menu at 0.5 s loads the
+  // level one frame later, and the solution's times are shifted by that; then the "+3" video.
+  const loadedAt = 0.5 + 1 / 30;
+  const solution = readFileSync(join(root, 'assets/solutions/level_01.txt'), 'utf8').split('\n')
+    .map((l) => l.replace(/^\s*(\d+(?:\.\d+)?)(?=\s)/, (t) => (Number(t) + loadedAt).toFixed(4))).join('\n');
+  const script = '0.5 click MenuCanvas/MainMenu/Content/PlayButton\n' + solution +
+    '\n10 click Main Camera/HUD/Win/Panel/ExtraRewardButton\n';
+  await open('?ads=fill&script=' + encodeURIComponent(script));
   await waitFor('window.tapworksFirstFrameMs', 30);
   await screenshot('level1_start');
   const win = await waitFor(`${eventsOf('win')}[0]`, 120);
   check(!!win && win.level === 1 && win.award >= 1, 'level 1 is won in the page', JSON.stringify(win));
-  await waitFor(`${eventsOf('store_save')}.length > 0 && window.tapworksSyncs > 0`, 20);
   await sleep(1500);
   await screenshot('level1_won');
+  const reward = await waitFor(`${eventsOf('extra_reward')}[0]`, 90);
+  const shows = await evaluate(`${eventsOf('ad_show')}.length`);
+  check(!!reward && shows === 1, 'the "+3" video plays and pays in the page', reward ? JSON.stringify(reward) :
+    'ads so far: ' + JSON.stringify(await evaluate('(window.tapworksEvents || []).filter(e => /^ad_|extra/.test(e.event))')));
+  await sleep(1000);
   const saved = await evaluate('window.tapworksSyncs || 0');
   check(saved > 0, 'the store was copied to IndexedDB after the save', `${saved} syncs`);
 
@@ -184,6 +205,15 @@ try {
   check(reopened && reopened.mode === 'read_write', 'the reloaded page opens the kept store', JSON.stringify(reopened));
   await sleep(1500);
   await screenshot('menu_after_reload');
+  // A turn to landscape: the canvas and the layout follow.
+  await page('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 2, mobile: true,
+    screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+  const turned = await waitFor('(() => { const c = document.getElementById("canvas"); const p = tapworksElementCenter(' +
+    '"MenuCanvas/MainMenu/Content/PlayButton"); return c.width === 1688 && c.height === 780 && p && p.x > 300 && ' +
+    'p.x < 544 && p.y > 0 && p.y < 390 && [c.width, c.height, p.x, p.y]; })()', 10);
+  check(!!turned, 'turned to landscape, the canvas fills the window and Play stays on it', JSON.stringify(turned));
+  await sleep(500);
+  await screenshot('menu_landscape');
   const playAt = await waitFor('window.tapworksElementCenter && tapworksElementCenter("MenuCanvas/MainMenu/Content/PlayButton")', 10);
   check(!!playAt, 'the Play button is on screen', JSON.stringify(playAt) + (playAt ? '' : '; last events: ' +
     JSON.stringify(await evaluate('(window.tapworksEvents || []).slice(-12)'))));
@@ -195,7 +225,7 @@ try {
     await screenshot('level2');
   }
 
-  // 4. Bad input: the asset pack missing, then damaged.
+  // 4. Bad cases: the asset pack missing, then damaged; no WebGL 2; IndexedDB refused.
   for (const how of ['missing', 'damaged']) {
     breakPack = how;
     await open('?prefs=memory');
@@ -204,6 +234,25 @@ try {
     await screenshot('pack_' + how);
   }
   breakPack = null;
+  const { identifier: noWebGL } = await page('Page.addScriptToEvaluateOnNewDocument', { source:
+    'const get = HTMLCanvasElement.prototype.getContext; HTMLCanvasElement.prototype.getContext = ' +
+    'function (kind, ...rest) { return kind === "webgl2" ? null : get.call(this, kind, ...rest); };' });
+  await open('');
+  const noGL = await waitFor('window.tapworksError', 20);
+  check(!!noGL && noGL.includes('WebGL 2'), 'a browser without WebGL 2 is told so', noGL);
+  await screenshot('no_webgl2');
+  await page('Page.removeScriptToEvaluateOnNewDocument', { identifier: noWebGL });
+  const { identifier: noIDB } = await page('Page.addScriptToEvaluateOnNewDocument', { source:
+    'Object.defineProperty(window, "indexedDB", { get() { throw new DOMException("The user denied permission", ' +
+    '"SecurityError"); } });' });
+  await open('');
+  await waitFor('window.tapworksFirstFrameMs', 30);
+  const memStore = await evaluate(`${eventsOf('store_opened')}[0]`);
+  const memNotice = await evaluate('window.tapworksNotice || null');
+  check(!!memStore && memStore.path === '/tmp/prefs.sqlite' && !!memNotice && memNotice.includes('refused'),
+    'a browser that refuses IndexedDB gets a notice and plays on in memory', JSON.stringify(memStore) + ' ' + memNotice);
+  await screenshot('no_indexeddb');
+  await page('Page.removeScriptToEvaluateOnNewDocument', { identifier: noIDB });
 
   // Figures.
   let total = 0;

@@ -37,11 +37,18 @@
     if (seconds) noticeTimer = setTimeout(() => (n.style.display = 'none'), seconds * 1000);
   }
 
-  function hasWebGL2() {
+  // The WebGL 2 renderer's name, '' when there is none.
+  function webGL2Renderer() {
     try {
-      return !!document.createElement('canvas').getContext('webgl2');
+      const gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return '';
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      const name = (info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) || gl.getParameter(gl.RENDERER) || 'WebGL 2';
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return String(name);
     } catch (e) {
-      return false;
+      return '';
     }
   }
 
@@ -185,7 +192,8 @@
 
   async function start() {
     if (showLog) $('log').style.display = 'block';
-    if (!hasWebGL2()) {
+    const renderer = webGL2Renderer();
+    if (!renderer) {
       fail('Tapworks needs WebGL 2, which this browser does not offer (or has turned off).\n' +
            'Try a current Chrome, Firefox or Safari, with hardware acceleration on.');
       return;
@@ -217,6 +225,11 @@
         stderrTail.push(line);
         if (stderrTail.length > 30) stderrTail.shift();
       },
+      // A software rasteriser (SwiftShader, llvmpipe) pays for every sample on the CPU: no
+      // multisampling there, as on the desktop.
+      preRun: [() => {
+        if (/swiftshader|llvmpipe|softpipe/i.test(renderer)) ENV.TAPWORKS_MSAA = '0';
+      }],
       onAbort: (what) => fail('Tapworks stopped: ' + what + '\n' + stderrTail.slice(-8).join('\n')),
       tapworksStoreSaved: syncStore,
       tapworksNotice: (text) => notice(text),
