@@ -20,28 +20,32 @@ file(GLOB_RECURSE TAPWORKS_WEB_SOURCES CONFIGURE_DEPENDS
 # The desktop's real-time loop blocks; the page runs frames from the browser's animation frames.
 list(FILTER TAPWORKS_WEB_SOURCES EXCLUDE REGEX "/src/platform/window/windowed\\.cpp$")
 
-add_executable(tapworks ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${TAPWORKS_WEB_SOURCES})
-set_target_properties(tapworks PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TAPWORKS_WEB_OUT})
-target_include_directories(tapworks PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# Compiled once for the game and for the browser benchmark.
+add_library(tapworks_web_core OBJECT ${TAPWORKS_WEB_SOURCES})
+target_include_directories(tapworks_web_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # compat/ stands in for what the desktop gets from its system (epoxy, <coroutine>).
-target_include_directories(tapworks SYSTEM PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/web/compat
+target_include_directories(tapworks_web_core SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/src/platform/web/compat
     ${D}/include ${D}/include/bullet ${D}/include/SDL2 ${D}/include/freetype2 ${D}/include/stb)
-target_compile_definitions(tapworks PRIVATE TAPWORKS_ASSET_DIR="/assets" TAPWORKS_HAS_WINDOW=1 TAPWORKS_HAS_WEB=1)
-target_compile_options(tapworks PRIVATE -Wall -Wextra -Werror -Wno-unused-private-field -Wno-deprecated-experimental-coroutine -fexceptions -O2)
-# Most of a file's compile is these headers: parsed once (a third of the build's time).
-target_precompile_headers(tapworks PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+target_compile_definitions(tapworks_web_core PUBLIC TAPWORKS_ASSET_DIR="/assets" TAPWORKS_HAS_WINDOW=1 TAPWORKS_HAS_WEB=1)
+target_compile_options(tapworks_web_core PUBLIC -Wall -Wextra -Werror -Wno-unused-private-field
+    -Wno-deprecated-experimental-coroutine -fexceptions -O2)
+# Most of a file's compile is these headers: parsed once.
+target_precompile_headers(tapworks_web_core PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
     <functional> <map> <memory> <string> <unordered_map> <vector>)
-target_link_libraries(tapworks PRIVATE
+target_link_libraries(tapworks_web_core PUBLIC
     ${D}/lib/libBulletDynamics.a ${D}/lib/libBulletCollision.a ${D}/lib/libLinearMath.a
     ${D}/lib/libfreetype.a ${D}/lib/libsqlite3.a ${D}/lib/libnettle.a ${D}/lib/libSDL2.a)
+target_link_options(tapworks_web_core INTERFACE -O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    "--js-library=${CMAKE_SOURCE_DIR}/src/platform/web/library_tapworks.js")
+
+add_executable(tapworks ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+set_target_properties(tapworks PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TAPWORKS_WEB_OUT})
+target_link_libraries(tapworks PRIVATE tapworks_web_core)
 
 set(TAPWORKS_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 target_link_options(tapworks PRIVATE
-    -O2 -fexceptions
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "--js-library=${CMAKE_SOURCE_DIR}/src/platform/web/library_tapworks.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','ccall']" -sINVOKE_RUN=0
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=${TAPWORKS_FONT}@${TAPWORKS_FONT}"
@@ -57,3 +61,15 @@ add_custom_command(TARGET tapworks POST_BUILD
 # The page beside the program.
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${TAPWORKS_WEB_OUT}/index.html COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/tapworks_page.js ${TAPWORKS_WEB_OUT}/tapworks_page.js COPYONLY)
+
+# The level benchmark's simulation in the browser (scripts/web --bench): a page of its own,
+# with the solutions in its pack; not part of the game's build.
+file(GLOB TAPWORKS_WEB_TOOLS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/replay/*.cpp)
+add_executable(bench_level_sim EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bench_level_sim.cpp ${TAPWORKS_WEB_TOOLS_SOURCES})
+set_target_properties(bench_level_sim PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TAPWORKS_WEB_OUT}/bench)
+configure_file(${CMAKE_SOURCE_DIR}/tests/web/bench_level_sim.html ${TAPWORKS_WEB_OUT}/bench/index.html COPYONLY)
+target_include_directories(bench_level_sim PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(bench_level_sim PRIVATE tapworks_web_core)
+target_link_options(bench_level_sim PRIVATE -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
+set_property(TARGET bench_level_sim APPEND PROPERTY LINK_DEPENDS ${TAPWORKS_WEB_ASSETS})

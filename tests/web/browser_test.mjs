@@ -9,16 +9,10 @@
 //
 // node --experimental-websocket tests/web/browser_test.mjs BUILD_WEB_DIR [--screenshots DIR]
 // Chromium talks the DevTools protocol over its own WebSocket; nothing from npm is needed.
-import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync, mkdirSync, writeFileSync, statSync } from 'node:fs';
+import { readFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
-import { tmpdir } from 'node:os';
-import { join, extname, resolve } from 'node:path';
-import { createRequire } from 'node:module';
-
-// node 22 has WebSocket built in, node 20 with --experimental-websocket; else Debian's node-ws.
-const WebSocketClient = globalThis.WebSocket || createRequire(import.meta.url)('/usr/share/nodejs/ws');
+import { join, resolve } from 'node:path';
+import { serve, launch } from './chromium.mjs';
 
 const args = process.argv.slice(2);
 const webDir = resolve(args[0] || 'build/web');
@@ -26,7 +20,6 @@ const shotsAt = args.indexOf('--screenshots');
 const shots = shotsAt >= 0 ? resolve(args[shotsAt + 1]) : null;
 if (shots) mkdirSync(shots, { recursive: true });
 const root = resolve(new URL('../..', import.meta.url).pathname);
-const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 let passed = 0, failed = 0;
 let consoleShown = false;
@@ -34,88 +27,24 @@ function check(ok, what, detail = '') {
   if (ok) passed++;
   else failed++;
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok && !consoleShown && typeof consoleTail !== 'undefined') {
+  if (!ok && !consoleShown && browser) {
     consoleShown = true;  // the first failure's page console says the most
-    for (const line of consoleTail) console.log('     page ' + line);
+    for (const line of browser.consoleTail) console.log('     page ' + line);
   }
 }
 
-// --- a static server for build/web, with a switch to break the asset pack ------------------
+// build/web, with a switch to break the asset pack.
 let breakPack = null;  // null, 'missing' or 'damaged'
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
-const server = createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  if (name.includes('..')) return res.writeHead(400).end();
-  if (name === 'tapworks.data' && breakPack === 'missing') return res.writeHead(404).end('not found');
-  const path = join(webDir, name);
-  if (!existsSync(path) || !statSync(path).isFile()) return res.writeHead(404).end('not found');
-  let body = readFileSync(path);
-  if (name === 'tapworks.data' && breakPack === 'damaged') {
-    body = Buffer.from(body);
-    body[body.length >> 1] ^= 0xff;
-  }
-  res.writeHead(200, { 'Content-Type': types[extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-  res.end(body);
+const server = await serve(webDir, (name, body) => {
+  if (name !== 'tapworks.data' || !breakPack) return body;
+  if (breakPack === 'missing') return null;
+  const copy = Buffer.from(body);
+  copy[copy.length >> 1] ^= 0xff;
+  return copy;
 });
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const base = `http://127.0.0.1:${server.address().port}/`;
-
-// --- Chromium and the DevTools protocol ----------------------------------------------------
-const profile = mkdtempSync(join(tmpdir(), 'tapworks-chromium-'));
-const chrome = spawn(chromiumPath, [
-  '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-  '--no-first-run', '--no-default-browser-check', '--disable-gpu-sandbox', '--mute-audio',
-  `--user-data-dir=${profile}`, '--remote-debugging-port=0',
-  'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
-const wsUrl = await new Promise((ok, bad) => {
-  let text = '';
-  const timer = setTimeout(() => bad(new Error('Chromium did not start: ' + text.slice(-500))), 30000);
-  chrome.stderr.on('data', (d) => {
-    text += d;
-    const m = text.match(/DevTools listening on (ws:\/\/\S+)/);
-    if (m) {
-      clearTimeout(timer);
-      ok(m[1]);
-    }
-  });
-  chrome.on('exit', (code) => bad(new Error(`Chromium exited (${code}): ` + text.slice(-500))));
-});
-
-const ws = new WebSocketClient(wsUrl);
-await new Promise((ok, bad) => {
-  ws.onopen = ok;
-  ws.onerror = bad;
-});
-let nextId = 1;
-const waiting = new Map();
-const consoleTail = [];
-ws.onmessage = (m) => {
-  const msg = JSON.parse(m.data);
-  if (msg.method === 'Runtime.consoleAPICalled' || msg.method === 'Runtime.exceptionThrown') {
-    const p = msg.params;
-    const text = p.args ? p.args.map((a) => a.value ?? a.description ?? '').join(' ')
-                        : (p.exceptionDetails.exception?.description || p.exceptionDetails.text);
-    consoleTail.push(`${p.type || 'exception'}: ${text}`);
-    if (consoleTail.length > 15) consoleTail.shift();
-  }
-  if (msg.id && waiting.has(msg.id)) {
-    const { ok, bad } = waiting.get(msg.id);
-    waiting.delete(msg.id);
-    if (msg.error) bad(new Error(JSON.stringify(msg.error)));
-    else ok(msg.result);
-  }
-};
-function send(method, params = {}, sessionId) {
-  const id = nextId++;
-  ws.send(JSON.stringify({ id, method, params, sessionId }));
-  return new Promise((ok, bad) => waiting.set(id, { ok, bad }));
-}
-
-const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
-const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
-const page = (method, params) => send(method, params, sessionId);
-await page('Page.enable');
-await page('Runtime.enable');
+const base = server.base;
+const browser = await launch();
+const page = browser.page;
 await page('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
 await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
@@ -265,15 +194,7 @@ try {
 } finally {
   console.log(`${passed} passed, ${failed} failed`);
   exitCode = failed > 0 ? 1 : 0;
-  try {
-    await send('Browser.close');
-  } catch (e) { /* gone already */ }
-  ws.close();
+  await browser.close();
   server.close();
-  if (chrome.exitCode === null) {
-    chrome.kill();
-    await new Promise((ok) => { chrome.on('exit', ok); setTimeout(ok, 5000); });
-  }
-  rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   process.exit(exitCode);
 }
