@@ -228,6 +228,13 @@ TEST_F(StoreCli, AStoreInAReadOnlyFolderIsShownAndSaysOnceItWillNotBeSaved) {
     const bool root = geteuid() == 0;
     const int nobody = 65534;
     ::chmod(dir.path().c_str(), 0755);  // the script is read from here
+    if (root) {
+        // A build inside a private folder (a CI clone under mktemp -d, say) is out of nobody's reach.
+        Invocation probe;
+        probe.args = {"--help"};
+        probe.uid = nobody;
+        if (twtest::runTapworks(probe).exitCode != 0) GTEST_SKIP() << "user nobody cannot run " << TAPWORKS_BINARY;
+    }
     struct Case {
         const char* name;
         bool damaged;
