@@ -142,6 +142,7 @@ public:
             t->setUserIndex(k + 1);
         }
         kinematicShape_ = std::make_unique<btBoxShape>(btVector3(0.5f, 0.1f, 0.5f));
+        kinematicShape_->setMargin(0.025f);  // the engine's margin for a box this thin
         for (int k = 0; k < kinematics; ++k)
             kinematic_.push_back(addBody(kinematicShape_.get(), 0.f, kinematicAt(k, 0), btCollisionObject::CF_KINEMATIC_OBJECT));
         ballShape_ = std::make_unique<btSphereShape>(kBallRadius);
