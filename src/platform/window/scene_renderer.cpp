@@ -21,6 +21,8 @@ constexpr int kShadowMapSize = 1024;
 // The sun's box: centred this far along the view, this many units each way.
 constexpr float kShadowFocusAhead = 13.f;
 constexpr float kShadowRadius = 17.f;
+// How far the box may have followed the camera before a kept map is drawn again.
+constexpr float kShadowBoxSlack = 0.25f;
 
 int shaderIndex(const std::string& name) {
     if (name == "unlit") return kUnlit;
@@ -48,12 +50,17 @@ struct Frustum {
     }
 };
 
-// FNV-1a over bytes: the fingerprint of what the shadow map was drawn from.
-constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
-std::uint64_t hashBytes(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
+// How far any point within `radius` of a mesh's origin can have moved between two poses:
+// the shift of the origin plus the radius times the Frobenius norm of the change of the
+// rotation and scale (which bounds how far it turns or stretches a point).
+float driftBound(const Mat4& a, const Mat4& b, float radius) {
+    const Vec3 shift = Vec3(a[3]) - Vec3(b[3]);
+    float f = 0.f;
+    for (int c = 0; c < 3; ++c) {
+        const Vec3 d = Vec3(a[c]) - Vec3(b[c]);
+        f += glm::dot(d, d);
+    }
+    return glm::length(shift) + radius * std::sqrt(f);
 }
 
 struct ParticleVertex {
@@ -292,10 +299,29 @@ void SceneRenderer::setFrameUniforms(ShaderProgram& p) {
     p.set("uShadowOn", shadows ? 1.f : 0.f);
     p.set("uShadowMap", 1);
     if (shadows) {
-        p.set("uLightViewProj", shadowMap_.lightViewProj());
+        p.set("uLightViewProj", drawnLightViewProj_);  // the box the map in use was drawn over
         p.set("uShadowTexel", 1.f / static_cast<float>(shadowMap_.size()));
         p.set("uShadowBias", 2.f * shadowMap_.radius() / static_cast<float>(shadowMap_.size()));
     }
+}
+
+bool SceneRenderer::shadowMapStillGood() const {
+    // The map drawn before serves while the same casters moved less than half a texel since
+    // (a shadow that far off cannot be told apart: its edge is a texel wide), the sun did not
+    // turn and the box it covers moved by little of its size (it is then still read with the
+    // matrix it was drawn with). A level at rest, or a ball rolling out slowly behind the win
+    // screen, skips the depth pass on most frames; anything faster redraws it every frame.
+    if (!shadowDrawn_ || drawnLightDir_ != lightDir_ || drawnCasters_.size() != casters_.size() ||
+        glm::length(shadowMap_.focus() - drawnFocus_) > kShadowBoxSlack)
+        return false;
+    const float tolerance = 0.5f * 2.f * shadowMap_.radius() / static_cast<float>(shadowMap_.size());
+    for (std::size_t i = 0; i < casters_.size(); ++i) {
+        const Item& it = casters_[i];
+        const DrawnCaster& d = drawnCasters_[i];
+        if (d.mesh != it.mesh->id() || d.revision != it.mesh->revision()) return false;
+        if (driftBound(it.model, d.model, d.radius) > tolerance) return false;
+    }
+    return true;
 }
 
 void SceneRenderer::drawShadowMap(int& drawCalls) {
@@ -304,16 +330,15 @@ void SceneRenderer::drawShadowMap(int& drawCalls) {
     std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
         return a.mesh->id() != b.mesh->id() ? a.mesh->id() < b.mesh->id() : a.order < b.order;
     });
-    // The map stays as it is while nothing in it moved and the light's box stood still (a
-    // level at rest behind its win screen): its depth pass is skipped.
-    std::uint64_t h = hashBytes(kHashSeed, &shadowMap_.lightViewProj(), sizeof(Mat4));
+    if (shadowMapStillGood()) return;
+    drawnCasters_.clear();
     for (const Item& it : casters_) {
-        const std::uint64_t mesh[2] = {it.mesh->id(), it.mesh->revision()};
-        h = hashBytes(h, mesh, sizeof mesh);
-        h = hashBytes(h, &it.model, sizeof(Mat4));
+        const Bounds& b = it.mesh->bounds();
+        drawnCasters_.push_back({it.mesh->id(), it.mesh->revision(), glm::length(b.center) + glm::length(b.extents), it.model});
     }
-    if (shadowDrawn_ && h == shadowHash_) return;
-    shadowHash_ = h;
+    drawnLightViewProj_ = shadowMap_.lightViewProj();
+    drawnLightDir_ = lightDir_;
+    drawnFocus_ = shadowMap_.focus();
     shadowDrawn_ = true;
     Graphics::of(engine_).stats().shadowMapDrawn = true;
     matrices_.clear();

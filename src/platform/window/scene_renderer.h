@@ -69,8 +69,17 @@ private:
     Vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{1.f}, ambient_{0.5f}, cameraPos_{0.f}, fogColor_{1.f};
     float fogDensity_ = 0.f;
     Vec4 tint_{0.f};
-    bool shadowDrawn_ = false;       // the map holds a picture
-    std::uint64_t shadowHash_ = 0;   // of the casters and the light's box it was drawn from
+    // What the shadow map was last drawn from.
+    struct DrawnCaster {
+        std::uint64_t mesh, revision;
+        float radius;  // of the mesh's bounds around its origin
+        Mat4 model;
+    };
+    bool shadowMapStillGood() const;
+    bool shadowDrawn_ = false;  // the map holds a picture
+    std::vector<DrawnCaster> drawnCasters_;
+    Mat4 drawnLightViewProj_{1.f};
+    Vec3 drawnLightDir_{0.f}, drawnFocus_{0.f};
     Mat4 viewProj_{1.f};
 };
 
