@@ -6,6 +6,8 @@
 #include "level/yoba_boom_increaser.h"
 #include "level_fixture.h"
 #include "mechanisms/velocityPunch.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/physics/rigidbody.h"
 
 using namespace tw;
@@ -51,6 +53,54 @@ TEST_F(Runs, ARestartDuringTheBoomSecondKeepsTheNewRun) {
     EXPECT_EQ(events("loss"), 0);
     EXPECT_FALSE(w.at("Main Camera/HUD/Loose")->activeSelf());
     EXPECT_GT(lm->currentTime, 1.f) << "the clock of the new run runs on";
+}
+
+TEST_F(Runs, ARestartOrACheckpointReturnTakesTheBoomPictureAway) {
+    struct Case {
+        const char* name;
+        void (*reset)(levelManager&);
+    };
+    const Case cases[] = {
+        {"restart", [](levelManager& m) { m.restartLevel(); }},
+        {"checkpoint return", [](levelManager& m) { m.broadcast(&levelInterface::goToCheckPointHandle); m.beginNewRun(); }},
+    };
+    SceneObject& hazard = place("hazard", Vec3(0, 0.5f, 0), "Spikes");
+    hazard.transform().setLocalScale(Vec3(2, 1, 2));
+    hazard.getComponent<gameOver>()->yobaRefMaker =
+        Handle<yoba_boom_increaser>(w.at("Main Camera/HUD")->getComponent<yoba_boom_increaser>());
+    Image& boom = *w.at("Main Camera/HUD/Play/Boom")->getComponent<Image>();
+    const Vec2 home = boom.rectTransform()->anchoredPosition();
+    ASSERT_EQ(boom.color().a, 0.f) << "hidden until a boom";
+    SceneObject& ball = place("ball_1", Vec3(0, 2.5f, 0), "ball_base");
+    int touches = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ball.transform().setPosition(Vec3(0, 2.5f, 0));
+        runUntil("game_over_touched", ++touches);
+        w.frames(10);  // inside the boom second: shown and wandering
+        ASSERT_EQ(boom.color().a, 1.f);
+        ASSERT_NE(boom.rectTransform()->anchoredPosition(), home);
+        c.reset(*lm);
+        ball.transform().setPosition(Vec3(0, 2.5f, 6));  // out of the hazard's way
+        w.frames(20);
+        EXPECT_EQ(boom.color().a, 0.f);
+        EXPECT_EQ(boom.rectTransform()->anchoredPosition(), home) << "back in its place, wandering no more";
+    }
+}
+
+TEST_F(Runs, ABallBackOnTheFinishWinsTheRunOnce) {
+    place("finish", Vec3(0, 0.5f, 0), "finish");
+    SceneObject& ball = place("ball_1", Vec3(0, 2.5f, 0), "ball_base");
+    runUntil("win");
+    // It leaves the finish and lands on it again, as a ball that rolls back in.
+    ball.transform().setPosition(Vec3(0, 2.5f, 0));
+    w.frames(60);
+    EXPECT_EQ(events("win"), 1);
+    EXPECT_EQ(events("finish_touched"), 1);
+    // A restarted run can win again.
+    lm->restartLevel();
+    ball.transform().setPosition(Vec3(0, 2.5f, 0));
+    runUntil("win", 2);
 }
 
 TEST_F(Runs, AWinPendingWhenTheLevelRestartsDoesNotOpenTheWinScreen) {

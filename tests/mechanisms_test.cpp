@@ -157,18 +157,17 @@ TEST_F(Mechanisms, TheFinishWinsAtContactAndOpensTheWinScreenOneFrameLater) {
     EXPECT_FALSE(lm->isPlay);
     EXPECT_TRUE(w.at("Main Camera/HUD/Win")->activeSelf());
 
-    // A second contact: a second effect, doWin again and a second star display.
+    // A second contact of the won run: no second effect, win or star display.
     ball->transform().setPosition(Vec3(0, 2.5f, 0));
     body().setVelocity(Vec3(0.f));
-    frames = 0;
-    while (count("finish_touched") < 2 && frames++ < 60) w.frames(1);
-    w.frames(1);
-    EXPECT_EQ(count("win"), 2);
-    EXPECT_EQ(w.at("Main Camera/HUD/Win/Panel/Awards")->children().size(), 2u);
+    w.frames(40);
+    EXPECT_EQ(count("finish_touched"), 1);
+    EXPECT_EQ(count("win"), 1);
+    EXPECT_EQ(w.at("Main Camera/HUD/Win/Panel/Awards")->children().size(), 1u);
     int effects = 0;
     for (SceneObject* o : w.engine->world().activeObjects()) effects += o->name() == "finish_effect";
-    EXPECT_EQ(effects, 2);
-    w.frames(61);  // each effect is gone 2 s after it came
+    EXPECT_EQ(effects, 1);
+    w.frames(30);  // the effect is gone 2 s after it came
     effects = 0;
     for (SceneObject* o : w.engine->world().activeObjects()) effects += o->name() == "finish_effect";
     EXPECT_EQ(effects, 0);

@@ -67,8 +67,9 @@ TEST(TapHintAcceptance, TheHintFreezesTheLevelUntilATapWhichAlsoFiresThePad) {
         handMoved = handMoved || run.at(kHint + "Hand").getComponent<Image>()->color().a != alpha;
     }
     EXPECT_EQ(run.level().currentTime, clock) << "the clock stands for 2 s";
-    // The held ball only closes in on the pad's centre (the pad's pull is a per-frame step).
-    EXPECT_LE(glm::length(run.ball().transform().position() - pad), glm::length(ball - pad) + 1e-5f);
+    // The pad's pull is a per-frame step, but a frozen game holds the ball still.
+    EXPECT_EQ(run.ball().transform().position(), ball);
+    EXPECT_GT(glm::length(ball - pad), 1e-4f) << "caught off centre, so a pull would show";
     EXPECT_TRUE(handMoved) << "the hand's animation runs in unscaled time";
     EXPECT_TRUE(run.panelShown());
 
@@ -107,7 +108,9 @@ TEST(TapHintAcceptance, APauseDuringTheHintKeepsItForAfterTheResume) {
     run.until(4.2);
     ASSERT_EQ(run.events("hint_shown").size(), 1u);
     ASSERT_TRUE(run.level().isPaused());
+    const Vec3 held = run.ball().transform().position();
     run.until(4.9);
+    EXPECT_EQ(run.ball().transform().position(), held) << "the pad's hold moves nothing while paused";
     EXPECT_EQ(run.timeScale(), 0.f);
     EXPECT_TRUE(run.panelShown());
     EXPECT_TRUE(run.events("hint_ended").empty());

@@ -20,6 +20,8 @@ void finishScript::onCollisionEnter(const tw::Collision& collision) {
     engine().log().info(other->tag());
     levelManager* lm = lvlMngrReference.get();
     if (!other->compareTag("Player") || !lm || lm->isLoose) return;
+    // A ball that bounces back into the finish has already won this run.
+    if (lm->isWin) return;
     if (engine().events().active()) engine().events().emit("finish_touched", {{"finish", object().path()}});
     if (tw::SceneObject* fx = templateEffectOnFinish.get()) {
         tw::SceneObject& copy = engine().world().instantiate(*fx, transform().position(), tw::Quat(1.f, 0.f, 0.f, 0.f));

@@ -1,5 +1,6 @@
 #include "level/yoba_boom_increaser.h"
 
+#include "level/level_clients.h"
 #include "platform/engine.h"
 #include "platform/ui/rect_transform.h"
 
@@ -10,6 +11,25 @@ void yoba_boom_increaser::describe(tw::TypeBuilder<yoba_boom_increaser>& t) {
         .call("addYoba", &yoba_boom_increaser::addYoba);
 }
 TW_COMPONENT(yoba_boom_increaser);
+
+void yoba_boom_increaser::start() {
+    if (tw::Image* img = yob_image_pref.get()) {
+        startAlpha = img->color().a;
+        if (tw::RectTransform* r = img->rectTransform()) startAnchoredPosition = r->anchoredPosition();
+    }
+    // Not a resettable piece of the level as such, but a boom left up over a new run would lie.
+    registerLevelClient(*this, lvlMngrRef);
+}
+
+void yoba_boom_increaser::hideYoba() {
+    yobaAdded = false;
+    tw::Image* img = yob_image_pref.get();
+    if (!img) return;
+    tw::Color c = img->color();
+    c.a = startAlpha;
+    img->setColor(c);
+    if (tw::RectTransform* r = img->rectTransform()) r->setAnchoredPosition(startAnchoredPosition);
+}
 
 void yoba_boom_increaser::addYoba() {
     if (tw::Image* img = yob_image_pref.get()) {

@@ -45,7 +45,10 @@ void velocityPunch::update() {
     tw::Collider* ball = playerColliderReferance.get();
     if (!body || !ball) return;
     body->setVelocity(tw::Vec3(0.f));
-    lerpTime += engine().time().deltaTime();
+    const float dt = engine().time().deltaTime();
+    // Frozen (paused, or the tap hint up): the ball stays where it is until the game runs again.
+    if (dt <= 0.f) return;
+    lerpTime += dt;
     const tw::Vec3 pad = transform().position();
     tw::Transform& t = ball->object().transform();
     if (lerpTime > 1.f) {
