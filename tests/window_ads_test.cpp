@@ -2,34 +2,19 @@
 // the game behind it takes no tap, and its close button before the end pays nothing.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "test_support.h"
+#include "window_support.h"
 
 namespace {
 
-bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const {  // origin top left
-        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
-    }
-    bool near(int x, int y, int r, int g, int b, int tol = 12) const {
-        const unsigned char* p = at(x, y);
-        return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
-    }
-};
-
 struct WindowRun {
     twtest::TempDir dir;
-    Shot shot;
+    twtest::Picture shot;
     std::vector<nlohmann::json> events;
 
     // Menu, Play, the skip button (a video, filled) at 3 s, then `more`; a picture at `seconds`.
@@ -39,22 +24,14 @@ struct WindowRun {
                                              "1 click MenuCanvas/MainMenu/Content/PlayButton\n"
                                              "3 click Main Camera/HUD/Overlay/SkipButton\n" + more);
         const std::string png = (dir.path() / "shot.png").string(), out = (dir.path() / "out.txt").string();
-        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                                std::string(TAPWORKS_BINARY) + " --ads fill --events --prefs " +
-                                (dir.path() / "p.sqlite").string() + " --script " + script + " --screenshot " + png +
-                                " --seconds " + std::to_string(seconds) + " >" + out + " 2>&1";
+        const std::string cmd = twtest::windowedCommand("--ads fill --events --prefs " + (dir.path() / "p.sqlite").string() + " --script " +
+                                                        script + " --screenshot " + png + " --seconds " + std::to_string(seconds) + " >" +
+                                                        out + " 2>&1");
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::ifstream in(out);
         for (std::string line; std::getline(in, line);)
             if (!line.empty() && line[0] == '{') events.push_back(nlohmann::json::parse(line, nullptr, false));
-        int n = 0;
-        unsigned char* d = stbi_load(png.c_str(), &shot.w, &shot.h, &n, 3);
-        if (!d) {
-            ADD_FAILURE() << "no screenshot";
-            return;
-        }
-        shot.rgb.assign(d, d + static_cast<std::size_t>(shot.w) * static_cast<std::size_t>(shot.h) * 3);
-        stbi_image_free(d);
+        if (!twtest::readPng(png, shot)) ADD_FAILURE() << "no screenshot";
     }
     std::size_t count(const std::string& type, int afterFrame = -1) const {
         std::size_t n = 0;
@@ -73,7 +50,7 @@ struct WindowRun {
 constexpr int kBackdrop[3] = {92, 133, 219};
 
 TEST(WindowAds, TheCardCoversTheGameWithItsCountdownAndTakesTheTapBehindIt) {
-    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); windowed tests skipped";
+    TW_SKIP_WITHOUT_XVFB();
     // The pad of level 1 fires on a tap at 3.0 s; this one lands on the card instead.
     WindowRun run("4 tap 640,600\n", 5.0);
     ASSERT_EQ(run.shot.w, 1280);
@@ -95,7 +72,7 @@ TEST(WindowAds, TheCardCoversTheGameWithItsCountdownAndTakesTheTapBehindIt) {
 }
 
 TEST(WindowAds, TheCloseButtonBeforeTheEndPaysNoReward) {
-    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); windowed tests skipped";
+    TW_SKIP_WITHOUT_XVFB();
     WindowRun run("5 tap 1216,64\n", 6.5);
     EXPECT_EQ(run.count("ad_show"), 1u);
     EXPECT_EQ(run.count("ad_closed"), 1u);

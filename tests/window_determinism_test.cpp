@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "test_support.h"
+#include "window_support.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ std::vector<nlohmann::json> eventsOf(const std::string& file, const std::string&
 }
 
 TEST(WindowDeterminism, ALevelSolutionPlaysTheSameInAWindowAsHeadless) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); windowed tests skipped";
+    TW_SKIP_WITHOUT_XVFB();
     twtest::TempDir dir;
     const std::string script = tw::Engine::defaultAssetDirectory() + "/solutions/level_02.txt";
     const std::string common = " --scene 2 --events --seconds 11 --script " + script;
@@ -39,8 +39,7 @@ TEST(WindowDeterminism, ALevelSolutionPlaysTheSameInAWindowAsHeadless) {
                            common + " > " + headless + " 2>/dev/null")
                               .c_str()),
               0);
-    ASSERT_EQ(std::system(("ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                           std::string(TAPWORKS_BINARY) + " --prefs " + (dir.path() / "b.sqlite").string() + common +
+    ASSERT_EQ(std::system(twtest::windowedCommand("--prefs " + (dir.path() / "b.sqlite").string() + common +
                            " --screenshot " + (dir.path() / "end.png").string() + " > " + windowed + " 2>/dev/null")
                               .c_str()),
               0);

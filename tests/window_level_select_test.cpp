@@ -4,30 +4,17 @@
 // where they were won.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <fstream>
 
 #include "menu/UI_LOGIC.h"
 #include "menu_support.h"
 #include "platform/ui/ui.h"
+#include "window_support.h"
 
 using namespace tw;
 
 namespace {
-
-bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    // A pixel by UI coordinates (origin bottom left).
-    const unsigned char* ui(Vec2 p) const {
-        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(h - 1 - static_cast<int>(p.y), 0, h - 1);
-        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
-    }
-};
 
 void seed(PreferencesStore& p) {
     twtest::seedReturningPlayer(p);
@@ -42,7 +29,7 @@ void seed(PreferencesStore& p) {
 class WindowLevelSelect : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(WindowLevelSelect, PageOneShowsEveryButtonInsideTheWindow) {
-    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); windowed tests skipped";
+    TW_SKIP_WITHOUT_XVFB();
     const auto [w, h] = GetParam();
     twtest::TempDir dir;
     const std::string assets = twtest::assetsWithLevels(dir, 25);
@@ -51,16 +38,12 @@ TEST_P(WindowLevelSelect, PageOneShowsEveryButtonInsideTheWindow) {
     const std::string script = dir.write("s.txt", "0.2 click MenuCanvas/MainMenu/Content/LevelsButton\n");
     const std::string png = (dir.path() / "select.png").string(), log = (dir.path() / "run.log").string();
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1400x1400x24\" " +
-                            std::string(TAPWORKS_BINARY) + " --assets " + assets + " --prefs " + prefs + " --script " + script +
-                            " --log " + log + " --size " + size + " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1";
+    const std::string cmd = twtest::windowedCommand("--assets " + assets + " --prefs " + prefs + " --script " + script + " --log " + log +
+                                                        " --size " + size + " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1",
+                                                    "1400x1400x24");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    Picture pic;
-    int n = 0;
-    unsigned char* d = stbi_load(png.c_str(), &pic.w, &pic.h, &n, 3);
-    ASSERT_NE(d, nullptr) << png;
-    pic.rgb.assign(d, d + static_cast<std::size_t>(pic.w) * static_cast<std::size_t>(pic.h) * 3);
-    stbi_image_free(d);
+    twtest::Picture pic;
+    ASSERT_TRUE(twtest::readPng(png, pic)) << png;
     ASSERT_EQ(pic.w, w);
     ASSERT_EQ(pic.h, h);
 

@@ -2,8 +2,6 @@
 // object in its colour where the camera must see it, and text where the labels are.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,30 +11,15 @@
 #include "platform/graphics/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "test_support.h"
+#include "window_support.h"
 
 using namespace tw;
 namespace fs = std::filesystem;
 
 namespace {
 
-bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const {  // origin top left
-        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
-    }
-};
-
-bool readPng(const std::string& path, Picture& p) {
-    int n = 0;
-    unsigned char* d = stbi_load(path.c_str(), &p.w, &p.h, &n, 3);
-    if (!d) return false;
-    p.rgb.assign(d, d + static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 3);
-    stbi_image_free(d);
-    return true;
-}
+using twtest::Picture;
+using twtest::readPng;
 
 // An asset folder that is the shipped one with the test scene as its only scene.
 class TestAssets {
@@ -52,7 +35,7 @@ public:
 class Screenshot : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!haveXvfbRun()) return;
+        if (!twtest::haveXvfbRun()) return;
         assets_ = new TestAssets();
         glShot_ = shoot("gl", "");
         esShot_ = shoot("es", "TAPWORKS_GL=es ");
@@ -62,7 +45,7 @@ protected:
         assets_ = nullptr;
     }
     void SetUp() override {
-        if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); windowed tests skipped";
+        TW_SKIP_WITHOUT_XVFB();
     }
 
     static std::string shoot(const std::string& name, const std::string& env) {
@@ -70,9 +53,8 @@ protected:
         const std::string png = (dir / (name + ".png")).string(), log = (dir / (name + ".log")).string();
         // Under AddressSanitizer the GL driver and D-Bus leave allocations behind at exit, in
         // modules already unloaded; leak reports of this child would only be about them.
-        const std::string cmd = env + "ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1280x720x24\" " + TAPWORKS_BINARY +
-                                " --assets " + dir.string() + " --prefs " + (dir / (name + ".sqlite")).string() +
-                                " --log " + log + " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1";
+        const std::string cmd = env + twtest::windowedCommand("--assets " + dir.string() + " --prefs " + (dir / (name + ".sqlite")).string() +
+                                                              " --log " + log + " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1");
         const int rc = std::system(cmd.c_str());
         if (rc != 0) {
             std::ifstream in(log + ".out");

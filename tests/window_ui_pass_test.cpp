@@ -3,8 +3,6 @@
 // its new text as soon as it changes.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,28 +10,15 @@
 
 #include "platform/engine.h"
 #include "test_support.h"
+#include "window_support.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const {  // origin top left
-        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
-    }
-};
-
-bool readPng(const std::string& path, Picture& p) {
-    int n = 0;
-    unsigned char* d = stbi_load(path.c_str(), &p.w, &p.h, &n, 3);
-    if (!d) return false;
-    p.rgb.assign(d, d + static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 3);
-    stbi_image_free(d);
-    return true;
-}
+using twtest::Picture;
+using twtest::readPng;
 
 json rect(json anchorMin, json anchorMax, json pivot, json pos, json size) {
     return {{"type", "RectTransform"}, {"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"pivot", pivot},
@@ -72,8 +57,7 @@ std::string sceneWithDim(int inset) {
 class UiPass : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); windowed tests skipped";
+        TW_SKIP_WITHOUT_XVFB();
         // The shipped assets, but scenes of our own (the scenes folder is not linked: the
         // test writes into it).
         for (const auto& entry : fs::directory_iterator(tw::Engine::defaultAssetDirectory()))
@@ -86,10 +70,9 @@ protected:
         dir.write("build.json", R"({"scenes": ["scenes/)" + name + R"(.json"]})");
         const std::string script = dir.write(name + ".txt", "0.5 type Canvas/Field \" and more\"\n");
         const fs::path png = dir.path() / (name + ".png"), log = dir.path() / (name + ".log");
-        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                                std::string(TAPWORKS_BINARY) + " --assets " + dir.path().string() + " --prefs " +
+        const std::string cmd = twtest::windowedCommand("--assets " + dir.path().string() + " --prefs " +
                                 (dir.path() / (name + ".sqlite")).string() + " --log " + log.string() + " --script " +
-                                script + " --screenshot " + png.string() + " --seconds 1.5 >" + log.string() + ".out 2>&1";
+                                script + " --screenshot " + png.string() + " --seconds 1.5 >" + log.string() + ".out 2>&1");
         Picture p;
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         EXPECT_TRUE(readPng(png.string(), p)) << png;
