@@ -36,34 +36,16 @@ TEST_P(WindowLevelSelect, PageOneShowsEveryButtonInsideTheWindow) {
     const std::string prefs = (dir.path() / "p.sqlite").string();
     twtest::seedStore(prefs, seed);
     const std::string script = dir.write("s.txt", "0.2 click MenuCanvas/MainMenu/Content/LevelsButton\n");
-    const std::string png = (dir.path() / "select.png").string(), log = (dir.path() / "run.log").string();
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    const std::string cmd = twtest::windowedCommand("--assets " + assets + " --prefs " + prefs + " --script " + script + " --log " + log +
-                                                        " --size " + size + " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1",
-                                                    "1400x1400x24");
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    twtest::Picture pic;
-    ASSERT_TRUE(twtest::readPng(png, pic)) << png;
-    ASSERT_EQ(pic.w, w);
-    ASSERT_EQ(pic.h, h);
-
-    // The same layout headless, for where each button is.
-    EngineConfig c;
-    c.assetDirectory = assets;
-    c.prefsPath = prefs;
-    c.screenSize = Vec2(static_cast<float>(w), static_cast<float>(h));
-    Engine e(c);
-    e.log().setStderrLevel(LogLevel::Error);
-    e.scenes().readBuildList();
-    ASSERT_TRUE(e.scenes().loadScene(0));
-    e.world().find("App")->getComponent<UI_LOGIC>()->showAvailabelLevel(e.world().findPath("MenuCanvas/MainMenu"));
-    for (int i = 0; i < 45; ++i) {
-        e.input().beginFrame();
-        e.frame();
-    }
+    twtest::MenuScreen screen;
+    ASSERT_NO_FATAL_FAILURE(twtest::shootMenuScreen(
+        dir, assets, prefs, script, w, h,
+        [](Engine& e) { e.world().find("App")->getComponent<UI_LOGIC>()->showAvailabelLevel(e.world().findPath("MenuCanvas/MainMenu")); },
+        45, screen));
+    const twtest::Picture& pic = screen.picture;
     const Rect window{0.f, 0.f, static_cast<float>(w), static_cast<float>(h)};
     for (int level = 1; level <= 10; ++level) {
-        SceneObject* b = e.world().findPath("MenuCanvas/ChooseLevel/Strip/Page1/Grid/Level" + std::to_string(level));
+        SceneObject* b = screen.find("MenuCanvas/ChooseLevel/Strip/Page1/Grid/Level" + std::to_string(level));
         ASSERT_NE(b, nullptr);
         const Rect r = b->getComponent<RectTransform>()->screenRect();
         EXPECT_TRUE(window.contains(r.min()) && window.contains(r.max())) << size << " level " << level;
@@ -86,7 +68,7 @@ TEST_P(WindowLevelSelect, PageOneShowsEveryButtonInsideTheWindow) {
     }
     for (const char* other : {"MenuCanvas/ChooseLevel/BackButton", "MenuCanvas/ChooseLevel/Dots/Dot1",
                               "MenuCanvas/ChooseLevel/Dots/Dot3"}) {
-        const Rect r = e.world().findPath(other)->getComponent<RectTransform>()->screenRect();
+        const Rect r = screen.find(other)->getComponent<RectTransform>()->screenRect();
         EXPECT_TRUE(window.contains(r.min()) && window.contains(r.max())) << size << " " << other;
     }
 }

@@ -55,35 +55,18 @@ TEST_P(WindowMarket, FifteenDistinctSkinsTheWornOneFramedTheOthersLocked) {
     const std::string prefs = (dir.path() / "p.sqlite").string();
     twtest::seedStore(prefs, seed);
     const std::string script = dir.write("s.txt", "0.2 click MenuCanvas/MainMenu/Content/MarketButton\n");
-    const std::string png = (dir.path() / "market.png").string(), log = (dir.path() / "run.log").string();
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    const std::string cmd = twtest::windowedCommand("--prefs " + prefs + " --script " + script + " --log " + log + " --size " + size +
-                                                        " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1",
-                                                    "1400x1400x24");
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    twtest::Picture pic;
-    ASSERT_TRUE(twtest::readPng(png, pic)) << png;
-    ASSERT_EQ(pic.w, w);
-    ASSERT_EQ(pic.h, h);
-
-    // The same layout headless, for where each entry is.
-    EngineConfig c;
-    c.prefsPath = prefs;
-    c.screenSize = Vec2(static_cast<float>(w), static_cast<float>(h));
-    Engine e(c);
-    e.log().setStderrLevel(LogLevel::Error);
-    e.scenes().readBuildList();
-    ASSERT_TRUE(e.scenes().loadScene(0));
-    e.world().find("App")->getComponent<UI_LOGIC>()->showMarket(e.world().findPath("MenuCanvas/MainMenu"));
-    for (int i = 0; i < 3; ++i) {
-        e.input().beginFrame();
-        e.frame();
-    }
+    twtest::MenuScreen screen;
+    ASSERT_NO_FATAL_FAILURE(twtest::shootMenuScreen(
+        dir, "", prefs, script, w, h,
+        [](Engine& e) { e.world().find("App")->getComponent<UI_LOGIC>()->showMarket(e.world().findPath("MenuCanvas/MainMenu")); }, 3,
+        screen));
+    const twtest::Picture& pic = screen.picture;
     const Rect window{0.f, 0.f, static_cast<float>(w), static_cast<float>(h)};
     const std::string cat = "MenuCanvas/Markets/Body/Content/Catalogue/Skin";
     std::vector<std::array<int, 75>> looks;
     for (int k = 1; k <= 15; ++k) {
-        SceneObject* entry = e.world().findPath(cat + std::to_string(k));
+        SceneObject* entry = screen.find(cat + std::to_string(k));
         ASSERT_NE(entry, nullptr) << k;
         const Rect r = entry->getComponent<RectTransform>()->screenRect();
         EXPECT_TRUE(window.contains(r.min()) && window.contains(r.max())) << size << " skin " << k;
@@ -97,7 +80,7 @@ TEST_P(WindowMarket, FifteenDistinctSkinsTheWornOneFramedTheOthersLocked) {
         for (std::size_t b = a + 1; b < looks.size(); ++b)
             EXPECT_GT(difference(looks[a], looks[b]), 24) << size << ": skins " << a + 1 << " and " << b + 1 << " look alike";
     // The frame on the worn skin, in the owned colour (green), on its left edge.
-    SceneObject* frame = e.world().findPath(cat + "11/Frame");
+    SceneObject* frame = screen.find(cat + "11/Frame");
     ASSERT_NE(frame, nullptr);
     const Rect f = frame->getComponent<RectTransform>()->screenRect();
     const auto ring = pic.ui({f.x + f.width * 0.055f, f.y + f.height * 0.5f});

@@ -47,4 +47,32 @@ bool readPng(const std::string& path, Picture& p) {
     return true;
 }
 
+void shootMenuScreen(const TempDir& dir, const std::string& assets, const std::string& prefs, const std::string& script, int w,
+                     int h, const std::function<void(tw::Engine&)>& open, int frames, MenuScreen& out) {
+    const std::string png = (dir.path() / "screen.png").string(), log = (dir.path() / "run.log").string();
+    const std::string cmd = windowedCommand((assets.empty() ? "" : "--assets " + assets + " ") + "--prefs " + prefs + " --script " +
+                                                script + " --log " + log + " --size " + std::to_string(w) + "x" + std::to_string(h) +
+                                                " --screenshot " + png + " --seconds 1.5 >" + log + ".out 2>&1",
+                                            "1400x1400x24");
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_TRUE(readPng(png, out.picture)) << png;
+    ASSERT_EQ(out.picture.w, w);
+    ASSERT_EQ(out.picture.h, h);
+
+    tw::EngineConfig c;
+    if (!assets.empty()) c.assetDirectory = assets;
+    c.prefsPath = prefs;
+    c.screenSize = tw::Vec2(static_cast<float>(w), static_cast<float>(h));
+    out.layout = std::make_unique<tw::Engine>(c);
+    tw::Engine& e = *out.layout;
+    e.log().setStderrLevel(tw::LogLevel::Error);
+    e.scenes().readBuildList();
+    ASSERT_TRUE(e.scenes().loadScene(0));
+    open(e);
+    for (int i = 0; i < frames; ++i) {
+        e.input().beginFrame();
+        e.frame();
+    }
+}
+
 }  // namespace twtest

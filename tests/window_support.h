@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/math.h"
+#include "test_support.h"
 
 namespace twtest {
 
@@ -37,5 +41,19 @@ struct Picture {
 
 // Reads a PNG into `p`; false where it is missing or not a picture.
 bool readPng(const std::string& path, Picture& p);
+
+// One menu screen seen two ways: the windowed game's last frame after `script` (clicks that
+// open the screen) at w × h over the store at `prefs`, and the same menu laid out headless at
+// that size, for where each element is. `assets` empty: the shipped ones.
+struct MenuScreen {
+    Picture picture;
+    std::unique_ptr<tw::Engine> layout;
+    tw::SceneObject* find(const std::string& path) const { return layout->world().findPath(path); }
+};
+
+// Fills `out`; `open` shows the screen on the headless menu, which then runs `frames` frames.
+// Adds a failure naming the command where the windowed run or its picture fails.
+void shootMenuScreen(const TempDir& dir, const std::string& assets, const std::string& prefs, const std::string& script, int w,
+                     int h, const std::function<void(tw::Engine&)>& open, int frames, MenuScreen& out);
 
 }  // namespace twtest
