@@ -3,15 +3,12 @@
 # build/release/solve N --build-list build_demo.json
 import math, os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ui import dump
-from levels import A, piece, floor, ramp, pad, finish, pit, ball_at, level, checkpoint, tap_hint
+from levels import start, A, piece, floor, ramp, pad, finish, pit, ball_at, level, checkpoint, tap_hint
 
 def demo(n, name, gold, objects, silver=None, bronze=None):
     s = level(n, name, gold, silver or gold + 5, bronze or gold + 12, objects)
     s["name"] = "demo_%02d" % n
     return s
-
-def start(z_end=6.0):
-    return [ball_at((0, 1.6, -3.5)), ramp("Ramp", -4, 0.3, 14), floor("Start", 0, z_end)]
 
 DEMOS = {}
 

@@ -28,6 +28,10 @@ def ramp(name, z0, z1, angle, y_end=0.02, width=3.0):
     length = (z1 - z0) / math.cos(th)
     return piece("floor", name, (0, ytop - 0.5 * math.cos(th), zm - 0.5 * math.sin(th)), (width, 1, length), (angle, 0, 0))
 
+def start(z_end=6.0, y=0.0):
+    # The ball rolls down the start ramp onto a floor that ends at z_end.
+    return [ball_at((0, 1.6 + y, -3.5)), ramp("Ramp", -4, 0.3, 14, y_end=y + 0.02), floor("Start", 0, z_end, y=y)]
+
 def pad(name, pos, force=8, aim=(0, 1, 1), magnet=True, rot=None):
     c = [{"type": "velocityPunch", "force": force, "isMagnit": magnet}]
     # The arrow on the plate points where the pad throws.
@@ -88,10 +92,7 @@ LEVELS = {}
 
 # 1. Catch and fire: the ball rolls into a pad, one tap sends it over the gap to the finish.
 # The tap hint stops the game on the pad until that first tap.
-LEVELS[1] = level(1, "catch", 7.0, 9.5, 14.0, [
-    ball_at((0, 1.6, -3.5)),
-    ramp("Ramp", -4, 0.3, 14),
-    floor("Start", 0, 6),
+LEVELS[1] = level(1, "catch", 7.0, 9.5, 14.0, start(6) + [
     pad("Pad", (0, 0, 4)),
     tap_hint("Hint", (0, 0, 4)),
     floor("Landing", 9, 22),
@@ -100,10 +101,7 @@ LEVELS[1] = level(1, "catch", 7.0, 9.5, 14.0, [
 ])
 
 # 2. A chain of pads: each catch needs its own tap.
-LEVELS[2] = level(2, "chain", 10.0, 14.0, 20.0, [
-    ball_at((0, 1.6, -3.5)),
-    ramp("Ramp", -4, 0.3, 14),
-    floor("Start", 0, 5),
+LEVELS[2] = level(2, "chain", 10.0, 14.0, 20.0, start(5) + [
     pad("Pad1", (0, 0, 3.5)),
     floor("Island", 8.5, 11.5),
     pad("Pad2", (0, 0, 10), force=9, aim=(0, 1.732, 1)),
@@ -116,10 +114,7 @@ LEVELS[2] = level(2, "chain", 10.0, 14.0, 20.0, [
 
 # 3. Across the gap: a pad without a magnet only fires while the ball rolls over it. The tap
 # hint stops the game as the ball crosses its middle.
-LEVELS[3] = level(3, "timing", 7.5, 10.5, 15.0, [
-    ball_at((0, 1.6, -3.5)),
-    ramp("Ramp", -4, 0.3, 14),
-    floor("Start", 0, 4.5),
+LEVELS[3] = level(3, "timing", 7.5, 10.5, 15.0, start(4.5) + [
     pad("Pad1", (0, 0, 3), force=7, aim=(0, 0.3, 1)),
     floor("Runway", 4.5, 12),
     pad("Jump", (0, 0, 11.2), force=7, aim=(0, 1, 0.4), magnet=False),
@@ -130,10 +125,7 @@ LEVELS[3] = level(3, "timing", 7.5, 10.5, 15.0, [
 ])
 
 # 4. Don't tap: a long row of loose pads aims at a spiked wall; let the ball roll over them all.
-LEVELS[4] = level(4, "restraint", 9.5, 12.5, 16.0, [
-    ball_at((0, 1.6, -3.5)),
-    ramp("Ramp", -4, 0.3, 14),
-    floor("Start", 0, 4.5),
+LEVELS[4] = level(4, "restraint", 9.5, 12.5, 16.0, start(4.5) + [
     pad("Pad1", (0, 0, 3), force=6, aim=(0, 0.2, 1)),
     floor("Runway", 4.5, 26),
     ] + trap_row("Trap", 8.5, 7) + [
@@ -142,10 +134,7 @@ LEVELS[4] = level(4, "restraint", 9.5, 12.5, 16.0, [
 ])
 
 # 5. Over the spikes: hold back over the row of traps, then hop at the right moment.
-LEVELS[5] = level(5, "hop", 9.5, 12.5, 16.0, [
-    ball_at((0, 1.6, -3.5)),
-    ramp("Ramp", -4, 0.3, 14),
-    floor("Start", 0, 4.5),
+LEVELS[5] = level(5, "hop", 9.5, 12.5, 16.0, start(4.5) + [
     pad("Pad1", (0, 0, 3), force=6.5, aim=(0, 0.2, 1)),
     floor("Runway", 4.5, 34),
     ] + trap_row("Trap", 7.5, 6, side=-1) + [
@@ -156,10 +145,7 @@ LEVELS[5] = level(5, "hop", 9.5, 12.5, 16.0, [
 ])
 
 # 6. Everything at once: a chain, a row of traps to leave alone and a hop over spikes.
-LEVELS[6] = level(6, "finale", 12.5, 16.5, 21.0, [
-    ball_at((0, 1.6, -3.5)),
-    ramp("Ramp", -4, 0.3, 14),
-    floor("Start", 0, 5),
+LEVELS[6] = level(6, "finale", 12.5, 16.5, 21.0, start(5) + [
     pad("Pad1", (0, 0, 3.5)),
     floor("Island", 8.5, 11.5),
     pad("Pad2", (0, 0, 10), force=6.5, aim=(0, 0.2, 1)),

@@ -3,11 +3,7 @@
 # record the level's solution again: build/release/solve N
 import math, os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ui import dump
-from levels import A, piece, floor, ramp, pad, finish, pit, hazard, ball_at, level, checkpoint, tap_hint
-
-def start(z_end=6.0, y=0.0):
-    # The ball rolls down the start ramp onto a floor that ends at z_end.
-    return [ball_at((0, 1.6 + y, -3.5)), ramp("Ramp", -4, 0.3, 14, y_end=y + 0.02), floor("Start", 0, z_end, y=y)]
+from levels import start, A, piece, floor, ramp, pad, finish, pit, hazard, ball_at, level, checkpoint, tap_hint
 
 def lift(name, z, y=0.0, up=True, distance=2.0, speed=6, x=0.0, sink=False, length=2.5):
     # A platform filling a hole of `length` in the road at z. It travels along its up axis in
@@ -459,20 +455,26 @@ MORE[27] = lvl(27, "glass stairs", 15.2, start(6) + [
     pit(-10, 46),
 ])
 
+def long_haul_opening():
+    # The first 64 units of the long levels: a nudge into the catapult, whose throw clears the
+    # wall to a pad before the lift; the checkpoint waits on the slope down.
+    return start(4.5, y=1.5) + [
+        pad("Nudge", (0, 1.5, 3.7), force=2, aim=(0, 0, 1)),
+        floor("Yard", 4.5, 9, width=4),
+        catapult("Catapult", 7.1, 6.0),
+        piece("block", "Wall", (0, 1.5, 12), (4, 3, 0.5)),
+        floor("Landing", 16, 44, width=6),
+        pad("Catch", (0, 0, 42), force=9, aim=(0, 1.5, 1)),
+        floor("High", 46, 50.75, y=2),
+        lift("Lift", 52, y=2, up=False),
+        floor("Road", 53.25, 56, y=2),
+        slope("Slope", 56, 64, 2, -1),
+        checkpoint("Checkpoint", (0, 0.02 + 2 - 3 * 4 / 8, 60)),
+    ]
+
 # 28. The long haul: the catapult throws the ball to a pad before a lift, the checkpoint waits on
 # the slope down, and a last pad sends it over the purple row.
-MORE[28] = lvl(28, "long haul", 19.0, start(4.5, y=1.5) + [
-    pad("Nudge", (0, 1.5, 3.7), force=2, aim=(0, 0, 1)),
-    floor("Yard", 4.5, 9, width=4),
-    catapult("Catapult", 7.1, 6.0),
-    piece("block", "Wall", (0, 1.5, 12), (4, 3, 0.5)),
-    floor("Landing", 16, 44, width=6),
-    pad("Catch", (0, 0, 42), force=9, aim=(0, 1.5, 1)),
-    floor("High", 46, 50.75, y=2),
-    lift("Lift", 52, y=2, up=False),
-    floor("Road", 53.25, 56, y=2),
-    slope("Slope", 56, 64, 2, -1),
-    checkpoint("Checkpoint", (0, 0.02 + 2 - 3 * 4 / 8, 60)),
+MORE[28] = lvl(28, "long haul", 19.0, long_haul_opening() + [
     floor("Low", 64, 86, y=-1),
     pad("Pad", (0, -1, 67), force=5, aim=(0, 0.05, 1)),
 ] + traps("Trap", 70, 6, y=-1) + [
@@ -497,18 +499,7 @@ MORE[29] = lvl(29, "bridge chain", 11.4, start(5) + [
 
 # 30. Finale: the catapult, a pad up to the lift, the checkpoint on the slope, a pad before a
 # weight, the long bridge and the strips that carry the ball over the last drop.
-MORE[30] = lvl(30, "finale", 23.2, start(4.5, y=1.5) + [
-    pad("Nudge", (0, 1.5, 3.7), force=2, aim=(0, 0, 1)),
-    floor("Yard", 4.5, 9, width=4),
-    catapult("Catapult", 7.1, 6.0),
-    piece("block", "Wall", (0, 1.5, 12), (4, 3, 0.5)),
-    floor("Landing", 16, 44, width=6),
-    pad("Catch", (0, 0, 42), force=9, aim=(0, 1.5, 1)),
-    floor("High", 46, 50.75, y=2),
-    lift("Lift", 52, y=2, up=False),
-    floor("Road", 53.25, 56, y=2),
-    slope("Slope", 56, 64, 2, -1),
-    checkpoint("Checkpoint", (0, 0.02 + 2 - 3 * 4 / 8, 60)),
+MORE[30] = lvl(30, "finale", 23.2, long_haul_opening() + [
     floor("Low", 64, 74, y=-1, width=2.4),
     pad("Pad", (0, -1, 67), force=6, aim=(0, 0.2, 1)),
     rope("Rope", 71, 0.47, y=-1),
