@@ -103,6 +103,31 @@ TEST_F(Runs, ABallBackOnTheFinishWinsTheRunOnce) {
     runUntil("win", 2);
 }
 
+TEST_F(Runs, ABallOnTwoHazardsLosesTheRunOnce) {
+    // One hazard with the boom second, one without, side by side under the ball: both are
+    // touched at once. Then the ball lands on a hazard again while the loss screen is up.
+    SceneObject& boomy = place("hazard", Vec3(-0.6f, 0.5f, 0), "Spikes");
+    boomy.transform().setLocalScale(Vec3(1.2f, 1, 2));
+    boomy.getComponent<gameOver>()->yobaRefMaker =
+        Handle<yoba_boom_increaser>(w.at("Main Camera/HUD")->getComponent<yoba_boom_increaser>());
+    SceneObject& quick = place("hazard", Vec3(0.6f, 0.5f, 0), "Spikes2");
+    quick.transform().setLocalScale(Vec3(1.2f, 1, 2));
+    quick.getComponent<gameOver>()->addYoba = false;
+    SceneObject& ball = place("ball_1", Vec3(0, 2.5f, 0), "ball_base");
+    runUntil("game_over_touched", 2);
+    w.frames(45);  // past the boom second
+    ball.transform().setPosition(Vec3(0.6f, 2.5f, 0));
+    runUntil("game_over_touched", 3);
+    w.frames(45);
+    EXPECT_EQ(events("loss"), 1);
+    EXPECT_EQ(events("vibrate"), 1);
+    EXPECT_TRUE(lm->isLoose);
+    // A restarted run can lose again.
+    lm->restartLevel();
+    ball.transform().setPosition(Vec3(0.6f, 2.5f, 0));
+    runUntil("loss", 2);
+}
+
 TEST_F(Runs, AWinPendingWhenTheLevelRestartsDoesNotOpenTheWinScreen) {
     place("finish", Vec3(0, 0.5f, 0), "finish");
     place("ball_1", Vec3(0, 2.5f, 0), "ball_base");

@@ -24,13 +24,16 @@ void gameOver::onCollisionEnter(const tw::Collision& collision) {
 
 tw::Routine gameOver::doGameOver(float time) {
     levelManager* lm = lvlMngRef.get();
-    if (!lm || lm->isWin) co_return;
+    // A run is lost once: a second hazard touched at the same moment, or one hit on the
+    // loss screen, adds no boom, buzz or loss screen of its own.
+    if (!lm || lm->isWin || lm->isLoose) co_return;
     const int run = currentRun(lvlMngRef);
     if (addYoba)
         if (yoba_boom_increaser* boom = yobaRefMaker.get()) boom->addYoba();
     co_await tw::waitSeconds(time);
     // Restarted during the boom second: the loss belonged to the old run.
     if (!isCurrentRun(lvlMngRef, run)) co_return;
+    if (levelManager* now = lvlMngRef.get(); now && now->isLoose) co_return;
     tw::vibrate(engine(), 70);
     if (levelManager* still = lvlMngRef.get()) still->doLoose();
 }
