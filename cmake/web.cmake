@@ -28,14 +28,14 @@ target_include_directories(tapworks_web_core SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/s
     ${D}/include ${D}/include/bullet ${D}/include/SDL2 ${D}/include/freetype2 ${D}/include/stb)
 target_compile_definitions(tapworks_web_core PUBLIC TAPWORKS_ASSET_DIR="/assets" TAPWORKS_HAS_WINDOW=1 TAPWORKS_HAS_WEB=1)
 target_compile_options(tapworks_web_core PUBLIC -Wall -Wextra -Werror -Wno-unused-private-field
-    -Wno-deprecated-experimental-coroutine -fexceptions -O2)
+    -Wno-deprecated-experimental-coroutine -fwasm-exceptions -O2)
 # Most of a file's compile is these headers: parsed once.
 target_precompile_headers(tapworks_web_core PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
     <functional> <map> <memory> <string> <unordered_map> <vector>)
 target_link_libraries(tapworks_web_core PUBLIC
     ${D}/lib/libBulletDynamics.a ${D}/lib/libBulletCollision.a ${D}/lib/libLinearMath.a
     ${D}/lib/libfreetype.a ${D}/lib/libsqlite3.a ${D}/lib/libnettle.a ${D}/lib/libSDL2.a)
-target_link_options(tapworks_web_core INTERFACE -O2 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+target_link_options(tapworks_web_core INTERFACE -O2 -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     "--js-library=${CMAKE_SOURCE_DIR}/src/platform/web/library_tapworks.js")
 
 add_executable(tapworks ${CMAKE_SOURCE_DIR}/src/app/main.cpp)

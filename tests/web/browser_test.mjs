@@ -182,6 +182,12 @@ try {
     'a browser that refuses IndexedDB gets a notice and plays on in memory', JSON.stringify(memStore) + ' ' + memNotice);
   await screenshot('no_indexeddb');
   await page('Page.removeScriptToEvaluateOnNewDocument', { identifier: noIDB });
+  // A damaged script is refused by its reader (an exception thrown and caught inside the
+  // program), named on the page, and nothing crashes.
+  await open('?prefs=memory&script=' + encodeURIComponent('0.5 jump nowhere\n'));
+  const badScript = await waitFor('window.tapworksError', 20);
+  check(!!badScript && badScript.includes('url_script.txt:1') && badScript.includes("unknown action 'jump'") &&
+    !/abort|RuntimeError/i.test(badScript), 'a damaged script is named on the page, line and word', badScript);
 
   // Figures.
   let total = 0;
