@@ -1,9 +1,9 @@
-// contact_sheet: lays screenshots out in a grid, each scaled to one tile and numbered in its
-// corner, into one PNG (docs/levels.png, made by scripts/level-sheet).
+// contact_sheet: lays screenshots out in a grid, each scaled to one tile with a caption under
+// it, into one PNG (docs/levels.png, made by scripts/level-sheet).
 //
 //   contact_sheet OUT.png COLUMNS TILE_WIDTH IMAGE...
 //
-// Tile i (from 1) is labelled i. Tiles keep the first image's aspect ratio.
+// Tile i (from 1) is captioned "Level i". Tiles keep the first image's aspect ratio.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,8 @@
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_STATIC
 #include <stb/stb_image_resize.h>
-#include <stb/stb_easy_font.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace {
 
@@ -35,17 +36,20 @@ struct Canvas {
                     p = static_cast<unsigned char>(p + (c[k] - p) * alpha);
                 }
     }
-    // stb_easy_font's glyphs are axis-aligned quads: drawn filled, `scale` pixels a unit.
-    void text(int x, int y, const std::string& s, int scale, const unsigned char c[3]) {
-        std::vector<char> buf(s.size() * 300 + 64);
-        std::string copy = s;
-        const int quads = stb_easy_font_print(0, 0, copy.data(), nullptr, buf.data(), static_cast<int>(buf.size()));
-        const float* v = reinterpret_cast<const float*>(buf.data());
-        for (int q = 0; q < quads; ++q) {
-            const float* p = v + q * 16;  // 4 vertices of x, y, z, colour
-            fill(x + static_cast<int>(p[0] * scale), y + static_cast<int>(p[1] * scale), x + static_cast<int>(p[8] * scale),
-                 y + static_cast<int>(p[9] * scale), c);
+    // Anti-aliased text from a FreeType face, its baseline at y; returns the pen's end.
+    int text(FT_Face face, int x, int y, const std::string& s, const unsigned char c[3]) {
+        for (const char ch : s) {
+            if (FT_Load_Char(face, static_cast<unsigned char>(ch), FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot g = face->glyph;
+            for (unsigned row = 0; row < g->bitmap.rows; ++row)
+                for (unsigned col = 0; col < g->bitmap.width; ++col) {
+                    const float a = g->bitmap.buffer[row * static_cast<unsigned>(g->bitmap.pitch) + col] / 255.f;
+                    const int px = x + g->bitmap_left + static_cast<int>(col), py = y - g->bitmap_top + static_cast<int>(row);
+                    if (a > 0.f) fill(px, py, px + 1, py + 1, c, a);
+                }
+            x += static_cast<int>(g->advance.x >> 6);
         }
+        return x;
     }
 };
 
@@ -62,9 +66,16 @@ int main(int argc, char** argv) {
         std::fputs("contact_sheet: COLUMNS and TILE_WIDTH must be above 0\n", stderr);
         return 2;
     }
+    const char* fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    FT_Library ft = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&ft) != 0 || FT_New_Face(ft, fontFile, 0, &face) != 0) {
+        std::fprintf(stderr, "contact_sheet: %s: cannot be read (Debian package fonts-dejavu-core)\n", fontFile);
+        return 1;
+    }
     const int count = argc - 4;
     int tileH = 0;
-    const int gap = 8;
+    const int gap = 8, captionH = std::max(16, tileW / 10);
     std::vector<std::vector<unsigned char>> tiles;
     for (int i = 0; i < count; ++i) {
         int w = 0, h = 0, n = 0;
@@ -81,19 +92,18 @@ int main(int argc, char** argv) {
     }
     const int rows = (count + columns - 1) / columns;
     const int cols = std::min(columns, count);
-    Canvas sheet(cols * tileW + (cols + 1) * gap, rows * tileH + (rows + 1) * gap, 38);
-    const unsigned char white[3] = {255, 255, 255}, ink[3] = {20, 24, 40};
+    Canvas sheet(cols * tileW + (cols + 1) * gap, rows * (tileH + captionH) + (rows + 1) * gap, 38);
+    const unsigned char white[3] = {240, 242, 248};
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(captionH * 0.62f));
     for (int i = 0; i < count; ++i) {
-        const int x0 = gap + (i % columns) * (tileW + gap), y0 = gap + (i / columns) * (tileH + gap);
+        const int x0 = gap + (i % columns) * (tileW + gap), y0 = gap + (i / columns) * (tileH + captionH + gap);
         for (int y = 0; y < tileH; ++y)
             std::copy_n(&tiles[i][static_cast<std::size_t>(y) * tileW * 3], tileW * 3,
                         &sheet.rgb[(static_cast<std::size_t>(y0 + y) * sheet.w + x0) * 3]);
-        const std::string label = std::to_string(i + 1);
-        const int scale = std::max(2, tileW / 110);
-        const int lw = stb_easy_font_width(const_cast<char*>(label.c_str())) * scale;
-        sheet.fill(x0, y0, x0 + lw + 4 * scale, y0 + 11 * scale, ink, 0.75f);
-        sheet.text(x0 + 2 * scale, y0 + 2 * scale, label, scale, white);
+        sheet.text(face, x0 + 2, y0 + tileH + static_cast<int>(captionH * 0.78f), "Level " + std::to_string(i + 1), white);
     }
+    FT_Done_Face(face);
+    FT_Done_FreeType(ft);
     if (!stbi_write_png(out.c_str(), sheet.w, sheet.h, 3, sheet.rgb.data(), sheet.w * 3)) {
         std::fprintf(stderr, "contact_sheet: %s: cannot be written\n", out.c_str());
         return 1;
