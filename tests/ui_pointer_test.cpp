@@ -335,6 +335,33 @@ TEST_F(Pointer, DrawListGivesCanvasesBackToFrontWithPixelRectsAndFonts) {
 
 namespace {
 
+// Canvases draw by sorting order, and those of one order in hierarchy order: roots as they
+// were made, a canvas held by a plain object where that object stands, a later sibling
+// after an earlier one.
+TEST_F(Pointer, CanvasesOfOneSortingOrderDrawInHierarchyOrder) {
+    Canvas& first = canvas("First", 0);
+    SceneObject& holder = e->world().createObject("Holder", 0);
+    SceneObject& shelf = e->world().createObject("Shelf", 0, &holder);
+    Canvas& deep = e->world().createObject("Deep", 0, &shelf).addComponent<Canvas>();
+    Canvas& beside = e->world().createObject("Beside", 0, &holder).addComponent<Canvas>();
+    Canvas& back = canvas("Back", -1);
+    Canvas& last = canvas("Last", 0);
+    for (Canvas* c : {&first, &deep, &beside, &back, &last}) box(c->object(), c->object().name() + "/box", {0, 0, 10, 10});
+
+    auto order = [&] {
+        std::string names;
+        for (const UiCanvasDraw& d : ui().drawList()) names += d.canvas->name() + ";";
+        return names;
+    };
+    EXPECT_EQ(order(), "Back;First;Deep;Beside;Last;");
+    // The shelf taken out and put back comes after the other canvas among the holder's children.
+    shelf.setParent(nullptr);
+    shelf.setParent(&holder);
+    EXPECT_EQ(order(), "Back;First;Beside;Deep;Last;");
+    back.setSortingOrder(1);
+    EXPECT_EQ(order(), "First;Beside;Deep;Last;Back;");
+}
+
 // The draw list is made again in place every frame: nothing of an earlier frame's items may
 // show through when widgets come, go, change kind at a slot or change text and colour.
 TEST_F(Pointer, DrawListMadeAgainInPlaceShowsEveryChange) {

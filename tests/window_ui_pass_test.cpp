@@ -27,10 +27,20 @@ json rect(json anchorMin, json anchorMax, json pivot, json pos, json size) {
 
 // The render test scene (3D pieces, a planar shadow, see-through particles, a canvas) with a
 // dim over the screen drawn first, `inset` pixels in from each edge, and a text field whose
-// label says "Tap" until the script types into it.
-std::string sceneWithDim(int inset) {
+// label says "Tap" until the script types into it. With `emptyCanvasBelow` a canvas sorted
+// below it holds only a hidden picture (a hint waiting for its moment).
+std::string sceneWithDim(int inset, bool emptyCanvasBelow = false) {
     std::ifstream in(tw::Engine::defaultAssetDirectory() + "/scenes/test_render.json");
     json scene = json::parse(in);
+    if (emptyCanvasBelow)
+        scene["objects"].push_back(
+            {{"name", "Hint"},
+             {"components", {{{"type", "Canvas"}, {"referenceResolution", {1280, 720}}, {"sortingOrder", -1}}}},
+             {"children",
+              {{{"name", "Backdrop"},
+                {"active", false},
+                {"components",
+                 {rect({0, 0}, {1, 1}, {0.5, 0.5}, {0, 0}, {0, 0}), {{"type", "Image"}, {"color", {1, 0, 0, 1}}}}}}}}});
     for (json& o : scene["objects"]) {
         if (o["name"] != "Canvas") continue;
         json dim = {{"name", "Dim"},
@@ -83,23 +93,27 @@ protected:
 };
 
 TEST_F(UiPass, ADimOverTheWholeScreenLooksAsIfTheUiHadDrawnIt) {
-    // Covering the screen, the dim goes into the scene's shading; one pixel in from each edge
-    // it is an ordinary quad of the UI pass. Inside that pixel, both pictures must agree.
-    const Picture folded = shoot("folded", sceneWithDim(0));
+    // Covering the screen, the dim goes into the scene's shading (also when a canvas that
+    // draws nothing comes before it); one pixel in from each edge it is an ordinary quad of
+    // the UI pass. Inside that pixel, the pictures must agree.
     const Picture drawn = shoot("drawn", sceneWithDim(1));
-    ASSERT_EQ(folded.w, 1280);
     ASSERT_EQ(drawn.w, 1280);
-    ASSERT_EQ(folded.rgb.size(), drawn.rgb.size());
-    int worst = 0, differ = 0;
-    for (int y = 1; y < folded.h - 1; ++y)
-        for (int x = 1; x < folded.w - 1; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const int d = std::abs(int(folded.at(x, y)[c]) - int(drawn.at(x, y)[c]));
-                worst = std::max(worst, d);
-                differ += d > 2 ? 1 : 0;
-            }
-    EXPECT_LE(worst, 4);
-    EXPECT_LT(differ, 200) << "channels differing by more than rounding";
+    const Picture behindEmpty = shoot("behind_empty", sceneWithDim(0, true));
+    const Picture folded = shoot("folded", sceneWithDim(0));
+    for (const Picture* p : {&folded, &behindEmpty}) {
+        SCOPED_TRACE(p == &folded ? "folded" : "after an empty canvas");
+        ASSERT_EQ(p->rgb.size(), drawn.rgb.size());
+        int worst = 0, differ = 0;
+        for (int y = 1; y < p->h - 1; ++y)
+            for (int x = 1; x < p->w - 1; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::abs(int(p->at(x, y)[c]) - int(drawn.at(x, y)[c]));
+                    worst = std::max(worst, d);
+                    differ += d > 2 ? 1 : 0;
+                }
+        EXPECT_LE(worst, 4);
+        EXPECT_LT(differ, 200) << "channels differing by more than rounding";
+    }
     // And it is dimmed: the frame's top-left pixel (sky) is darker than the bare sky colour.
     EXPECT_LT(int(folded.at(5, 5)[2]), int(0.97 * 255 * 0.6));
     // The border pixel the inset dim leaves bare shows the undimmed scene.

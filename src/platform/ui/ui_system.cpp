@@ -68,17 +68,30 @@ void execute(Engine& engine, SceneObject* o, const char* moment, F&& call) {
     }
 }
 
-// Sibling indices from the root down: the hierarchy's drawing order.
-std::vector<std::size_t> hierarchyKey(const SceneObject& o, const std::vector<SceneObject*>& roots) {
-    std::vector<std::size_t> key;
-    const SceneObject* at = &o;
-    for (; at->parent(); at = at->parent()) {
-        const auto& sib = at->parent()->children();
-        key.push_back(static_cast<std::size_t>(std::find(sib.begin(), sib.end(), at) - sib.begin()));
-    }
-    key.push_back(static_cast<std::size_t>(std::find(roots.begin(), roots.end(), at) - roots.begin()));
-    std::reverse(key.begin(), key.end());
-    return key;
+std::size_t indexIn(const std::vector<SceneObject*>& list, const SceneObject* o) {
+    return static_cast<std::size_t>(std::find(list.begin(), list.end(), o) - list.begin());
+}
+
+std::size_t depthOf(const SceneObject& o) {
+    std::size_t d = 0;
+    for (const SceneObject* at = o.parent(); at; at = at->parent()) ++d;
+    return d;
+}
+
+// True when `a` comes before `b` in the hierarchy's drawing order (a parent before its
+// children, siblings in order). `roots` is asked for only when the two lie under different
+// roots, as that is the one case it needs (and it builds a list).
+template <class Roots>
+bool hierarchyBefore(const SceneObject& a, const SceneObject& b, Roots&& roots) {
+    const SceneObject* x = &a;
+    const SceneObject* y = &b;
+    std::size_t dx = depthOf(a), dy = depthOf(b);
+    for (; dx > dy; --dx) x = x->parent();
+    for (; dy > dx; --dy) y = y->parent();
+    if (x == y) return depthOf(a) < depthOf(b);  // one holds the other
+    while (x->parent() != y->parent()) x = x->parent(), y = y->parent();
+    const std::vector<SceneObject*>& siblings = x->parent() ? x->parent()->children() : roots();
+    return indexIn(siblings, x) < indexIn(siblings, y);
 }
 
 Handle<SceneObject> objectOf(Graphic* g) { return g ? Handle<SceneObject>(&g->object()) : Handle<SceneObject>(); }
@@ -106,15 +119,20 @@ const std::vector<Canvas*>& UiSystem::canvasesInOrder() const {
         if (c && c->isActiveAndEnabled() && c->isRootCanvas()) ordered_.push_back(c);
     }
     if (ordered_.size() < 2) return ordered_;
-    std::vector<std::pair<Canvas*, std::vector<std::size_t>>> list;
-    const std::vector<SceneObject*> roots = engine_.world().roots(INT_MIN);
-    for (Canvas* c : ordered_) list.emplace_back(c, hierarchyKey(c->object(), roots));
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        if (a.first->sortingOrder() != b.first->sortingOrder()) return a.first->sortingOrder() < b.first->sortingOrder();
-        return a.second < b.second;
-    });
-    ordered_.clear();
-    for (auto& [c, key] : list) ordered_.push_back(c);
+    // By sorting order, then hierarchy order. An insertion sort: a handful of canvases, kept
+    // stable, and nothing asked of the heap unless two tie under different roots.
+    std::vector<SceneObject*> roots;
+    bool haveRoots = false;
+    auto rootList = [&]() -> const std::vector<SceneObject*>& {
+        if (!haveRoots) roots = engine_.world().roots(INT_MIN), haveRoots = true;
+        return roots;
+    };
+    auto before = [&](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
+        return hierarchyBefore(a->object(), b->object(), rootList);
+    };
+    for (std::size_t i = 1; i < ordered_.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(ordered_[j], ordered_[j - 1]); --j) std::swap(ordered_[j], ordered_[j - 1]);
     return ordered_;
 }
 

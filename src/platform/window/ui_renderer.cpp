@@ -195,14 +195,38 @@ bool coversScreen(const Rect& r, int width, int height) {
 
 }  // namespace
 
+bool UiRenderer::drawsNothing(const UiCanvasDraw& canvas) const {
+    // An empty canvas still draws its effects' particles and the caret of a field on it.
+    const Canvas* own = canvas.canvas ? canvas.canvas->getComponent<Canvas>() : nullptr;
+    if (!own) return true;
+    if (auto* pm = engine_.module<ParticleModule>())
+        for (ParticleSystem* ps : pm->systems())
+            if (!ps->particles().empty() && rootCanvasOf(ps->object()) == own) return false;
+    auto* ui = engine_.module<UiSystem>();
+    InputField* field = ui ? ui->focusedField() : nullptr;
+    Text* t = field ? field->textComponent.get() : nullptr;
+    return !t || rootCanvasOf(t->object()) != own;
+}
+
 void UiRenderer::prepare(int width, int height) {
     auto* ui = engine_.module<UiSystem>();
     list_ = ui ? &ui->drawList() : nullptr;
     tint_ = Color(0.f);
-    if (!list_ || list_->empty() || list_->front().items.empty()) return;
-    const UiDrawItem& first = list_->front().items.front();
-    if (first.kind == UiDrawItem::Kind::Image && first.sprite.empty() && coversScreen(first.rect, width, height))
-        tint_ = first.color;
+    tintItem_ = nullptr;
+    if (!list_) return;
+    // The first thing drawn, past canvases that draw nothing (a hint waiting for its moment).
+    for (const UiCanvasDraw& canvas : *list_) {
+        if (canvas.items.empty()) {
+            if (drawsNothing(canvas)) continue;
+            return;
+        }
+        const UiDrawItem& first = canvas.items.front();
+        if (first.kind == UiDrawItem::Kind::Image && first.sprite.empty() && coversScreen(first.rect, width, height)) {
+            tint_ = first.color;
+            tintItem_ = &first;
+        }
+        return;
+    }
 }
 
 void UiRenderer::draw(int width, int height) {
@@ -229,16 +253,13 @@ void UiRenderer::draw(int width, int height) {
     if (!list_) {  // not prepared: nothing was handed to the scene, so draw everything here
         prepare(width, height);
         tint_ = Color(0.f);
+        tintItem_ = nullptr;
     }
     auto* ui = engine_.module<UiSystem>();
     if (ui && list_) {
-        bool skipTint = tint_.a > 0.f;  // already blended into the scene
         for (const UiCanvasDraw& canvas : *list_) {
             for (const UiDrawItem& item : canvas.items) {
-                if (skipTint) {
-                    skipTint = false;
-                    continue;
-                }
+                if (&item == tintItem_) continue;  // already blended into the scene
                 if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, canvas.scaleFactor);
                 else text(objectKey(item.object.get()), item.text, item.rect, item.fontSize, item.alignment, item.color);
             }

@@ -74,6 +74,8 @@ private:
     void text(std::uint64_t key, const std::string& s, const Rect& r, float pixels, TextAnchor a, const Color& c);
     const LaidOutText& laidOut(std::uint64_t key, const std::string& s, const Rect& r, int px, TextAnchor a);
     void caret(const Canvas& canvas);
+    // True when `canvas`, holding no items, puts nothing on the screen either.
+    bool drawsNothing(const UiCanvasDraw& canvas) const;
     void flush();
 
     Engine& engine_;
@@ -86,6 +88,7 @@ private:
     std::uint64_t frame_ = 0;
     const std::vector<UiCanvasDraw>* list_ = nullptr;
     Color tint_{0.f};
+    const UiDrawItem* tintItem_ = nullptr;  // the item tint_ stands for, not drawn again
     GLuint vao_ = 0, vbo_ = 0;
     GLuint sampler_ = 0;  // bilinear without mipmaps: stretched slices must not blur their edges
     std::size_t capacity_ = 0;
