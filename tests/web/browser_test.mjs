@@ -3,7 +3,8 @@
 // button), level 1's solution replayed through the URL script with the win seen in the
 // page's event log and the "+3" video watched (house ads served on the loop), the store
 // copied to IndexedDB, then a reload, a turn to landscape and a real touch on Play, which
-// must open level 2 (the unlock was kept). Then the bad cases: a missing and a damaged asset
+// must open level 2 (the unlock was kept); there a finger tap, a mouse click and two fingers
+// each fire the mechanisms once. Then the bad cases: a missing and a damaged asset
 // pack, no WebGL 2, a browser that refuses IndexedDB. Prints the first-frame time and the
 // download size.
 //
@@ -74,12 +75,22 @@ async function screenshot(name) {
 }
 const eventsOf = (type) => `(window.tapworksEvents || []).filter(e => e.event === ${JSON.stringify(type)})`;
 
-async function touch(x, y) {
+async function touch(x, y, second = null) {
   const p = [{ x, y, radiusX: 4, radiusY: 4, force: 1, id: 1 }];
+  if (second) p.push({ ...second, radiusX: 4, radiusY: 4, force: 1, id: 2 });
   await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: p });
   await sleep(120);
   await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
+async function mouseClick(x, y) {
+  await page('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+  await page('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
+  await sleep(120);
+  await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
+}
+// What reached the canvas as Pointer Events, by pointer type.
+const pointerLog = 'window.tapworksPointerLog = []; addEventListener("pointerdown", (e) => ' +
+  'tapworksPointerLog.push(e.pointerType + (e.isPrimary ? "" : " (not primary)")), true);';
 
 let exitCode = 0;
 try {
@@ -152,6 +163,30 @@ try {
     check(!!level && level.scene === 2, 'a finger on Play opens level 2: the win was kept across the reload', JSON.stringify(level));
     await sleep(2000);
     await screenshot('level2');
+    // In the level a finger tap, a mouse click, two fingers at once and a pen each fire the
+    // mechanisms once (the ball's "tap"), all through Pointer Events.
+    await evaluate(pointerLog);
+    const taps = async (what, act) => {
+      const before = await evaluate(`${eventsOf('tap')}.length`);
+      await act();
+      const after = await waitFor(`${eventsOf('tap')}.length > ${before} && ${eventsOf('tap')}.length`, 5) || before;
+      await sleep(300);
+      const settled = await evaluate(`${eventsOf('tap')}.length`);
+      return `${what}: ${settled - before}` + (after === settled ? '' : ' (late)');
+    };
+    const counts = [await taps('finger', () => touch(422, 195)), await taps('mouse', () => mouseClick(422, 195)),
+                    await taps('two fingers', () => touch(300, 195, { x: 560, y: 195 })),
+                    // A pen, made in the page: pointer events alone, no mouse or touch events.
+                    await taps('pen', () => evaluate('(async () => { const c = document.getElementById("canvas"); ' +
+                      'const at = { pointerId: 40, pointerType: "pen", isPrimary: true, clientX: 422, clientY: 195, bubbles: true }; ' +
+                      'c.dispatchEvent(new PointerEvent("pointerdown", { ...at, buttons: 1 })); ' +
+                      'await new Promise((ok) => setTimeout(ok, 120)); ' +
+                      'c.dispatchEvent(new PointerEvent("pointerup", { ...at, buttons: 0 })); })()'))];
+    const kinds = await evaluate('tapworksPointerLog');
+    check(counts.every((c) => / 1$/.test(c)) &&
+          JSON.stringify(kinds) === JSON.stringify(['touch', 'mouse', 'touch', 'touch (not primary)', 'pen']),
+          'a finger tap, a mouse click, two fingers and a pen each fire the mechanisms once, as pointer events',
+          counts.join(', ') + '; pointers ' + JSON.stringify(kinds));
   }
 
   // 4. Bad cases: the asset pack missing, then damaged; no WebGL 2; IndexedDB refused.

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/headless.h"
+#include "platform/pointer_input.h"
 #include "platform/script_player.h"
 #include "platform/window/window_session.h"
 
@@ -24,11 +26,32 @@ EM_JS(void, tw_page_frame_drawn, (int frame), { if (Module.tapworksFrameDrawn) M
 EM_JS(void, tw_page_notice, (const char* text), { if (Module.tapworksNotice) Module.tapworksNotice(UTF8ToString(text)); });
 EM_JS(void, tw_page_ended, (int code), { if (Module.tapworksEnded) Module.tapworksEnded(code); });
 
+// Mouse, touch and pen reach the game as Pointer Events on the canvas, in canvas pixels.
+// Capturing the pointer keeps a press that leaves the canvas ours until it is released.
+EM_JS(void, tw_page_listen_pointers, (), {
+  const canvas = Module.canvas;
+  const types = { mouse: 0, touch: 1, pen: 2 };
+  const listen = (name, phase) => canvas.addEventListener(name, (e) => {
+    const box = canvas.getBoundingClientRect();
+    const sx = box.width > 0 ? canvas.width / box.width : 1;
+    const sy = box.height > 0 ? canvas.height / box.height : 1;
+    if (phase === 0) try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* gone already */ }
+    Module._tapworks_pointer(phase, e.pointerId, types[e.pointerType] ?? 1, e.isPrimary ? 1 : 0, e.buttons,
+                             (e.clientX - box.left) * sx, (e.clientY - box.top) * sy);
+  });
+  listen("pointerdown", 0);
+  listen("pointermove", 1);
+  listen("pointerup", 2);
+  listen("pointercancel", 3);
+});
+
 struct WebRun {
     explicit WebRun(const RunOptions& o) : session(o) {}
     WindowSession session;
     std::unique_ptr<ScriptPlayer> player;
     double next = -1.0;  // page time (s) the next game frame is due
+    std::vector<PointerEvent> pointerEvents;  // since the last game frame
+    PointerInput pointers;
 };
 
 WebRun* gRun = nullptr;
@@ -55,6 +78,8 @@ void animationFrame(void* arg) {
     for (int frames = 0; frames < 2 && now + slack >= run->next; ++frames) {
         engine.input().beginFrame();
         run->session.pollEvents();
+        for (const PointerEvent& e : run->pointerEvents) run->pointers.apply(engine.input(), e, engine.screenSize().y);
+        run->pointerEvents.clear();
         if (!run->player->feed()) return stop(run, 0);
         run->session.stepGame();
         run->next += len;
@@ -66,6 +91,16 @@ void animationFrame(void* arg) {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tapworks_pointer(int phase, int id, int type, int primary, int buttons, double x,
+                                                      double y) {
+    if (!gRun || phase < 0 || phase > 3 || type < 0 || type > 2) return;
+    auto& queue = gRun->pointerEvents;
+    // A page that draws no frames (hidden) keeps the presses, not every move.
+    if (queue.size() >= 512 && phase == static_cast<int>(PointerPhase::Move)) return;
+    queue.push_back({static_cast<PointerPhase>(phase), id, static_cast<PointerType>(type), primary != 0, buttons,
+                     Vec2(static_cast<float>(x), static_cast<float>(y))});
+}
 
 // Where a UI element is, for the page's tests and tools: "x y" as fractions of the canvas from
 // its top left, or "" when it is not on screen (the same test as a script's `click`).
@@ -106,6 +141,11 @@ int runWeb(const RunOptions& o) {
     if (!engine.prefs().notice().empty() || engine.prefs().mode() != PreferencesStore::Mode::ReadWrite)
         tw_page_notice(engine.prefs().notice().empty() ? "Progress will not be saved this time."
                                                        : engine.prefs().notice().c_str());
+    // SDL's own mouse and touch events would come twice: the pointer events stand for both.
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_FINGERDOWN, SDL_FINGERUP,
+                        SDL_FINGERMOTION})
+        SDL_EventState(type, SDL_IGNORE);
+    tw_page_listen_pointers();
     gRun = run;
     emscripten_set_main_loop_arg(animationFrame, run, 0, 0);
     return 0;
