@@ -1,13 +1,19 @@
 // Every menu and HUD screen fits every window from a tall phone to a wide monitor: each
-// button lies inside the window, no two overlap, and nothing covers one.
+// button lies inside the window, no two overlap, and nothing covers one; every label's text,
+// in every language, stays inside its box.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
 #include <functional>
 
 #include "level/levelManager.h"
 #include "menu/UI_LOGIC.h"
 #include "menu/menuBackAction.h"
 #include "menu_support.h"
+#include "platform/text.h"
 #include "platform/ui/ui.h"
 
 using namespace tw;
@@ -135,6 +141,128 @@ TEST(ScreenFit, EveryButtonOfEveryScreenIsInsideTheWindowAndFreeAtEverySize) {
                     EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
                         << where << ": " << shown[i].first->path() << " overlaps " << shown[j].first->path();
         }
+}
+
+// The width of each line of `text` as the window's renderer breaks it (words wrap at the
+// box's width), with the game's font at `px` pixels.
+class LineMeasure {
+public:
+    LineMeasure() {
+        if (FT_Init_FreeType(&library_) == 0 &&
+            FT_New_Face(library_, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face_) != 0)
+            face_ = nullptr;
+    }
+    ~LineMeasure() {
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    LineMeasure(const LineMeasure&) = delete;
+    LineMeasure& operator=(const LineMeasure&) = delete;
+    bool valid() const { return face_ != nullptr; }
+    float lineHeight(int px) {
+        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px));
+        return static_cast<float>(face_->size->metrics.height) / 64.f;
+    }
+    std::vector<float> lines(const std::string& text, int px, float boxWidth) {
+        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px));
+        std::vector<char32_t> cps;
+        for (std::size_t i = 0; i < text.size();) cps.push_back(utf8Decode(text, i));
+        std::vector<float> adv;
+        for (std::size_t i = 0; i < cps.size(); ++i) {
+            float a = 0.f;
+            if (FT_Load_Char(face_, cps[i], FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
+                a = static_cast<float>(face_->glyph->advance.x) / 64.f;
+            if (i + 1 < cps.size()) {
+                FT_Vector k{};
+                FT_Get_Kerning(face_, FT_Get_Char_Index(face_, cps[i]), FT_Get_Char_Index(face_, cps[i + 1]),
+                               FT_KERNING_DEFAULT, &k);
+                a += static_cast<float>(k.x) / 64.f;
+            }
+            adv.push_back(a);
+        }
+        std::vector<float> out;
+        std::size_t lineStart = 0, lastSpace = std::string::npos;
+        float width = 0.f, widthAtSpace = 0.f;
+        for (std::size_t i = 0; i < cps.size(); ++i) {
+            if (cps[i] == U'\n') {
+                out.push_back(width);
+                lineStart = i + 1, width = 0.f, lastSpace = std::string::npos;
+                continue;
+            }
+            if (cps[i] == U' ') lastSpace = i, widthAtSpace = width;
+            if (width + adv[i] > boxWidth + 0.5f && lastSpace != std::string::npos && lastSpace > lineStart && cps[i] != U' ') {
+                out.push_back(widthAtSpace);
+                lineStart = lastSpace + 1;
+                width = 0.f;
+                for (std::size_t k = lineStart; k < i; ++k) width += adv[k];
+                lastSpace = std::string::npos;
+            }
+            width += adv[i];
+        }
+        out.push_back(width);
+        return out;
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+TEST(ScreenFit, EveryLabelOfEveryScreenFitsItsBoxInEveryLanguage) {
+    LineMeasure measure;
+    ASSERT_TRUE(measure.valid()) << "the game's font is missing";
+    twtest::TempDir dir;
+    const std::string assets = twtest::assetsWithLevels(dir, 25);
+    int run = 0;
+    for (const char* language : {"English", "German", "Russian"})
+        for (const Size& size : {Size{720, 1280}, Size{1280, 720}})
+            for (const Screen& s : kScreens) {
+                const std::string where = std::string(s.name) + " in " + language + " at " + std::to_string(size.w) + "x" +
+                                          std::to_string(size.h);
+                const std::string prefs = (dir.path() / ("t" + std::to_string(run++) + ".sqlite")).string();
+                twtest::seedStore(prefs, [&](PreferencesStore& p) {
+                    twtest::seedReturningPlayer(p);
+                    p.setString("mylastLenguage", language);
+                });
+                EngineConfig c;
+                c.assetDirectory = assets;
+                c.prefsPath = prefs;
+                c.screenSize = Vec2(static_cast<float>(size.w), static_cast<float>(size.h));
+                Engine e(c);
+                e.log().setStderrLevel(LogLevel::Error);
+                e.scenes().readBuildList();
+                e.localization().readTables("Localization");
+                e.localization().setLanguage(language);
+                ASSERT_TRUE(e.scenes().loadScene(s.scene)) << where;
+                auto frames = [&](int n) {
+                    for (int i = 0; i < n; ++i) {
+                        e.input().beginFrame();
+                        e.frame();
+                    }
+                };
+                frames(2);
+                s.show(e);
+                frames(30);
+                for (const UiCanvasDraw& canvas : e.module<UiSystem>()->drawList())
+                    for (const UiDrawItem& item : canvas.items) {
+                        if (item.kind != UiDrawItem::Kind::Text || item.text.empty()) continue;
+                        const int px = std::clamp(static_cast<int>(std::lround(item.fontSize)), 1, 256);
+                        const std::vector<float> lines = measure.lines(item.text, px, item.rect.width);
+                        const float widest = *std::max_element(lines.begin(), lines.end());
+                        const std::string what = where + ": " + (item.object ? item.object->path() : "?") + " \"" + item.text + "\"";
+                        // A button's caption keeps clear of the button's rounded ends.
+                        const SceneObject* parent = item.object ? item.object->parent() : nullptr;
+                        const bool caption = parent && parent->getComponent<Button>() &&
+                                             item.rect.width >= 0.9f * parent->getComponent<RectTransform>()->screenRect().width;
+                        const float room = item.rect.width - (caption ? 0.5f * static_cast<float>(px) : -1.f);
+                        EXPECT_LE(widest, room) << what << " is " << widest << " px wide in a box of " << item.rect.width
+                                                << (caption ? " (a button's caption)" : "");
+                        // Glyphs sit within about the font size of their line; the box may be that tight.
+                        const float tall = measure.lineHeight(px) * static_cast<float>(lines.size() - 1) + static_cast<float>(px);
+                        EXPECT_LE(tall, item.rect.height + 1.f) << what << " takes " << lines.size() << " lines, "
+                                                               << tall << " px, in a box " << item.rect.height << " high";
+                    }
+            }
 }
 
 }  // namespace
