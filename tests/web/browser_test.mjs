@@ -97,6 +97,7 @@ try {
   // 1. The first launch, in the menu: the store is set up (level 1 unlocked, "Play count").
   await open('');
   const first = await waitFor('window.tapworksFirstFrameMs', 30);
+  const steps = await evaluate('JSON.stringify(window.tapworksTimes || {})');
   check(first !== undefined, 'the page draws a first frame', first !== undefined ? `${first.toFixed(0)} ms after load`
     : 'none in 30 s; page error: ' + (await evaluate('window.tapworksError || null')));
   const opened = await evaluate(`${eventsOf('store_opened')}[0]`);
@@ -228,7 +229,8 @@ try {
   let total = 0;
   for (const f of ['tapworks.wasm', 'tapworks.data', 'tapworks.js', 'tapworks_page.js', 'index.html'])
     total += gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length;
-  console.log(`figure: first frame ${first !== undefined ? first.toFixed(0) : '?'} ms from page load (goal < 3000 ms)`);
+  console.log(`figure: first frame ${first !== undefined ? first.toFixed(0) : '?'} ms from page load (goal < 3000 ms); ` +
+              `the steps before it, ms from load: ${steps}`);
   console.log(`figure: download ${(total / 1e6).toFixed(2)} MB compressed (gzip -9; goal < 10 MB)`);
 } catch (e) {
   check(false, 'the browser test ran to its end', e.stack || String(e));

@@ -13,6 +13,9 @@
   const kMaxEvents = 20000;
   const showLog = params.get('log') === '1';
   const pageStart = performance.now();
+  // How long each step before the first frame took (ms from page load), for the test's figures.
+  const times = (window.tapworksTimes = {});
+  const mark = (name) => (times[name] = Math.round(performance.now() - pageStart));
   let ended = false;
 
   function status(text) {
@@ -20,7 +23,9 @@
     s.textContent = text;
     s.style.display = text ? 'block' : 'none';
   }
+  // The first failure is the one shown: what follows from it says less.
   function fail(text) {
+    if (window.tapworksError !== undefined) return;
     status('');
     const e = $('error');
     e.textContent = text;
@@ -52,21 +57,48 @@
     }
   }
 
+  // The first WebGL context of a visit starts the browser's GPU side, which takes longer than
+  // anything else before the first frame. A worker pays for that while the page downloads
+  // and compiles; the page's own check after it is then quick. Resolves when that is done
+  // (at once where workers have no OffscreenCanvas).
+  function warmUpWebGL() {
+    return new Promise((done) => {
+      let worker;
+      try {
+        const code = 'let ok = false; try { ok = typeof OffscreenCanvas !== "undefined" && ' +
+          '!!new OffscreenCanvas(1, 1).getContext("webgl2"); } catch (e) {} postMessage(ok);';
+        worker = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+      } catch (e) {
+        return done();
+      }
+      const finish = () => {
+        worker.terminate();
+        done();
+      };
+      worker.onmessage = finish;
+      worker.onerror = finish;
+      setTimeout(finish, 3000);
+    });
+  }
+
   async function sha256(buffer) {
     if (!(window.crypto && crypto.subtle)) return null;  // plain http off localhost: size only
     const d = new Uint8Array(await crypto.subtle.digest('SHA-256', buffer));
     return Array.from(d, (b) => b.toString(16).padStart(2, '0')).join('');
   }
 
-  async function fetchChecked(name, expect) {
-    let r;
-    try {
-      r = await fetch(name, { cache: 'no-cache' });
-    } catch (e) {
-      throw new Error(`${name} could not be downloaded (${e.message}).`);
-    }
-    if (!r.ok) throw new Error(`${name} is missing (HTTP ${r.status}).`);
-    const buffer = await r.arrayBuffer();
+  // A download that always resolves, to { buffer } or { error }: one started early and then
+  // not needed (no WebGL 2, another file missing) leaves no unhandled rejection behind.
+  function download(name) {
+    const failed = (e) => ({ error: `${name} could not be downloaded (${e.message}).` });
+    return fetch(name, { cache: 'no-cache' }).then(
+      (r) => (r.ok ? r.arrayBuffer().then((buffer) => ({ buffer }), failed) : { error: `${name} is missing (HTTP ${r.status}).` }),
+      failed);
+  }
+
+  async function checked(name, downloaded, expect) {
+    const { buffer, error } = await downloaded;
+    if (error) throw new Error(error);
     if (expect) {
       if (buffer.byteLength !== expect.size)
         throw new Error(`${name} is damaged: ${buffer.byteLength} bytes instead of ${expect.size}.`);
@@ -192,44 +224,59 @@
 
   async function start() {
     if (showLog) $('log').style.display = 'block';
-    const renderer = webGL2Renderer();
-    if (!renderer) {
-      fail('Tapworks needs WebGL 2, which this browser does not offer (or has turned off).\n' +
-           'Try a current Chrome, Firefox or Safari, with hardware acceleration on.');
-      return;
-    }
-    let files, wasm, data;
+    // Everything is asked for at once. The WebGL check, which on a first visit waits for the
+    // browser's GPU side to start (the slowest step before the first frame), runs beside the
+    // downloads, the compile and the runtime's start, and only the game's own start waits
+    // for it. The program compiles while its checksum is worked out, and runs only once
+    // that matches.
+    const manifest = fetch('tapworks_files.json', { cache: 'no-cache' }).catch(() => null);
+    const wasmDownload = download('tapworks.wasm');
+    const dataDownload = download('tapworks.data');
+    const compiling = wasmDownload.then(({ buffer }) => (buffer ? WebAssembly.compile(buffer) : null)).catch(() => null);
+    const webGL = warmUpWebGL().then(() => {
+      const renderer = webGL2Renderer();
+      mark('webgl');
+      if (!renderer)
+        fail('Tapworks needs WebGL 2, which this browser does not offer (or has turned off).\n' +
+             'Try a current Chrome, Firefox or Safari, with hardware acceleration on.');
+      return renderer;
+    });
+    let files, wasm, data, compiled;
     try {
-      const r = await fetch('tapworks_files.json', { cache: 'no-cache' }).catch(() => null);
+      const r = await manifest;
       if (!r || !r.ok) throw new Error('tapworks_files.json is missing' + (r ? ` (HTTP ${r.status}).` : '.'));
       try {
         files = await r.json();
       } catch (e) {
         throw new Error('tapworks_files.json is damaged: ' + e.message);
       }
-      status('Loading Tapworks\u2026');
-      [wasm, data] = await Promise.all([fetchChecked('tapworks.wasm', files['tapworks.wasm']),
-                                        fetchChecked('tapworks.data', files['tapworks.data'])]);
+      [wasm, data] = await Promise.all([checked('tapworks.wasm', wasmDownload, files['tapworks.wasm']),
+                                        checked('tapworks.data', dataDownload, files['tapworks.data'])]);
+      compiled = await compiling;
     } catch (e) {
       fail('Tapworks could not start: ' + e.message);
       return;
     }
+    mark('fetched');
+    if (window.tapworksError !== undefined) return;
 
     window.Module = {
       canvas: $('canvas'),
       wasmBinary: wasm,
       getPreloadedPackage: () => data,
+      // The module compiled above; without it (a browser that would not compile it apart)
+      // the runtime compiles wasmBinary itself and reports what goes wrong.
+      instantiateWasm: compiled ? (imports, done) => {
+        WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled),
+          (e) => fail('Tapworks could not start: tapworks.wasm: ' + e.message));
+        return {};
+      } : undefined,
       print: onEvent,
       printErr: (line) => {
         console.warn(line);
         stderrTail.push(line);
         if (stderrTail.length > 30) stderrTail.shift();
       },
-      // A software rasteriser (SwiftShader, llvmpipe) pays for every sample on the CPU: no
-      // multisampling there, as on the desktop.
-      preRun: [() => {
-        if (/swiftshader|llvmpipe|softpipe/i.test(renderer)) ENV.TAPWORKS_MSAA = '0';
-      }],
       onAbort: (what) => fail('Tapworks stopped: ' + what + '\n' + stderrTail.slice(-8).join('\n')),
       tapworksStoreSaved: syncStore,
       tapworksNotice: (text) => notice(text),
@@ -249,7 +296,14 @@
         else status('Thanks for playing. Reload the page to play again.');
       },
       onRuntimeInitialized: () => {
-        mountStore((prefsPath) => {
+        mark('runtime');
+        const mounted = new Promise((done) => mountStore(done));
+        Promise.all([mounted, webGL]).then(([prefsPath, renderer]) => {
+          mark('store');
+          if (!renderer) return;
+          // A software rasteriser (SwiftShader, llvmpipe) pays for every sample on the CPU:
+          // no multisampling there, as on the desktop (web_run.cpp asks).
+          Module.tapworksSoftwareRenderer = /swiftshader|llvmpipe|softpipe/i.test(renderer);
           let code;
           try {
             code = Module.callMain(gameArguments(prefsPath));
@@ -257,6 +311,7 @@
             if (e && e.name === 'ExitStatus') code = e.status;
             else return fail('Tapworks stopped: ' + e + '\n' + stderrTail.slice(-8).join('\n'));
           }
+          mark('main');
           if (code && !ended) Module.tapworksEnded(code);
         });
       },

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ EM_JS(void, tw_page_store_saved, (), { if (Module.tapworksStoreSaved) Module.tap
 EM_JS(void, tw_page_frame_drawn, (int frame), { if (Module.tapworksFrameDrawn) Module.tapworksFrameDrawn(frame); });
 EM_JS(void, tw_page_notice, (const char* text), { if (Module.tapworksNotice) Module.tapworksNotice(UTF8ToString(text)); });
 EM_JS(void, tw_page_ended, (int code), { if (Module.tapworksEnded) Module.tapworksEnded(code); });
+// WebGL names no renderer to the program; the page has asked the browser.
+EM_JS(int, tw_page_software_renderer, (), { return Module.tapworksSoftwareRenderer ? 1 : 0; });
 
 // Mouse, touch and pen reach the game as Pointer Events on the canvas, in canvas pixels.
 // Capturing the pointer keeps a press that leaves the canvas ours until it is released.
@@ -124,6 +127,9 @@ int runWeb(const RunOptions& o) {
     std::vector<ScriptAction> script;
     if (!readStartupScript(o, script)) return 2;
     tapworks_keep_audio_helpers();
+    // A software rasteriser pays for every sample on the CPU: no multisampling there, as on
+    // the desktop (unless TAPWORKS_MSAA says otherwise).
+    if (tw_page_software_renderer()) setenv("TAPWORKS_MSAA", "0", 0);
     // Lives as long as the page.
     auto* run = new WebRun(o);
     std::string error;
