@@ -321,6 +321,15 @@ std::vector<SceneObject*> World::roots(int scene) const {
     return out;
 }
 
+bool World::rootBefore(const SceneObject& a, const SceneObject& b) const {
+    for (const auto& o : objects_) {
+        if (!o || o->destroyed_ || o->parent_) continue;
+        if (o.get() == &a) return &a != &b;
+        if (o.get() == &b) return false;
+    }
+    return false;
+}
+
 std::size_t World::objectCount() const {
     return static_cast<std::size_t>(
         std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o && !o->destroyed_; }));

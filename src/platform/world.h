@@ -58,6 +58,8 @@ public:
     std::vector<SceneObject*> activeObjects() const;
     // Roots of a scene (or of all loaded scenes and kept objects with `scene` = INT_MIN).
     std::vector<SceneObject*> roots(int scene) const;
+    // Whether root `a` comes before root `b` in the order roots() lists them; no list is made.
+    bool rootBefore(const SceneObject& a, const SceneObject& b) const;
     std::size_t objectCount() const;
 
     // Frame phases, called by the engine in this order.

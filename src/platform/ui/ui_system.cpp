@@ -1,7 +1,6 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -79,10 +78,8 @@ std::size_t depthOf(const SceneObject& o) {
 }
 
 // True when `a` comes before `b` in the hierarchy's drawing order (a parent before its
-// children, siblings in order). `roots` is asked for only when the two lie under different
-// roots, as that is the one case it needs (and it builds a list).
-template <class Roots>
-bool hierarchyBefore(const SceneObject& a, const SceneObject& b, Roots&& roots) {
+// children, siblings in order), worked out from their common ancestor without a list.
+bool hierarchyBefore(const SceneObject& a, const SceneObject& b, const World& world) {
     const SceneObject* x = &a;
     const SceneObject* y = &b;
     std::size_t dx = depthOf(a), dy = depthOf(b);
@@ -90,7 +87,8 @@ bool hierarchyBefore(const SceneObject& a, const SceneObject& b, Roots&& roots) 
     for (; dy > dx; --dy) y = y->parent();
     if (x == y) return depthOf(a) < depthOf(b);  // one holds the other
     while (x->parent() != y->parent()) x = x->parent(), y = y->parent();
-    const std::vector<SceneObject*>& siblings = x->parent() ? x->parent()->children() : roots();
+    if (!x->parent()) return world.rootBefore(*x, *y);
+    const std::vector<SceneObject*>& siblings = x->parent()->children();
     return indexIn(siblings, x) < indexIn(siblings, y);
 }
 
@@ -120,16 +118,11 @@ const std::vector<Canvas*>& UiSystem::canvasesInOrder() const {
     }
     if (ordered_.size() < 2) return ordered_;
     // By sorting order, then hierarchy order. An insertion sort: a handful of canvases, kept
-    // stable, and nothing asked of the heap unless two tie under different roots.
-    std::vector<SceneObject*> roots;
-    bool haveRoots = false;
-    auto rootList = [&]() -> const std::vector<SceneObject*>& {
-        if (!haveRoots) roots = engine_.world().roots(INT_MIN), haveRoots = true;
-        return roots;
-    };
+    // stable, and nothing asked of the heap.
+    const World& world = engine_.world();
     auto before = [&](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
-        return hierarchyBefore(a->object(), b->object(), rootList);
+        return hierarchyBefore(a->object(), b->object(), world);
     };
     for (std::size_t i = 1; i < ordered_.size(); ++i)
         for (std::size_t j = i; j > 0 && before(ordered_[j], ordered_[j - 1]); --j) std::swap(ordered_[j], ordered_[j - 1]);
