@@ -260,6 +260,21 @@
     mark('fetched');
     if (window.tapworksError !== undefined) return;
 
+    // Runs a step of the program; false (and the page says why) when it ended or failed.
+    const run = (step) => {
+      let code;
+      try {
+        code = step();
+      } catch (e) {
+        if (e && e.name === 'ExitStatus') code = e.status;
+        else {
+          fail('Tapworks stopped: ' + e + '\n' + stderrTail.slice(-8).join('\n'));
+          return false;
+        }
+      }
+      if (code && !ended) Module.tapworksEnded(code);
+      return !code && !ended;
+    };
     window.Module = {
       canvas: $('canvas'),
       wasmBinary: wasm,
@@ -297,22 +312,18 @@
       },
       onRuntimeInitialized: () => {
         mark('runtime');
-        const mounted = new Promise((done) => mountStore(done));
-        Promise.all([mounted, webGL]).then(([prefsPath, renderer]) => {
+        // The game loads as soon as the store is there; its window waits for WebGL.
+        mountStore((prefsPath) => {
           mark('store');
-          if (!renderer) return;
-          // A software rasteriser (SwiftShader, llvmpipe) pays for every sample on the CPU:
-          // no multisampling there, as on the desktop (web_run.cpp asks).
-          Module.tapworksSoftwareRenderer = /swiftshader|llvmpipe|softpipe/i.test(renderer);
-          let code;
-          try {
-            code = Module.callMain(gameArguments(prefsPath));
-          } catch (e) {
-            if (e && e.name === 'ExitStatus') code = e.status;
-            else return fail('Tapworks stopped: ' + e + '\n' + stderrTail.slice(-8).join('\n'));
-          }
-          mark('main');
-          if (code && !ended) Module.tapworksEnded(code);
+          if (!run(() => Module.callMain(gameArguments(prefsPath)))) return;
+          mark('game');
+          webGL.then((renderer) => {
+            if (!renderer || ended) return;
+            // A software rasteriser (SwiftShader, llvmpipe) pays for every sample on the
+            // CPU: no multisampling there, as on the desktop (web_run.cpp asks).
+            Module.tapworksSoftwareRenderer = /swiftshader|llvmpipe|softpipe/i.test(renderer);
+            if (run(() => Module._tapworks_open_window())) mark('window');
+          });
         });
       },
     };

@@ -1,6 +1,7 @@
 #include "platform/web/web_run.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,8 @@ struct WebRun {
     double next = -1.0;  // page time (s) the next game frame is due
     std::vector<PointerEvent> pointerEvents;  // since the last game frame
     PointerInput pointers;
+    bool windowOpen = false;
+    bool soundStarted = false;
 };
 
 WebRun* gRun = nullptr;
@@ -91,6 +94,11 @@ void animationFrame(void* arg) {
     run->session.drawScene();
     run->session.drawUi();
     tw_page_frame_drawn(static_cast<int>(engine.time().frameCount()));
+    // Opening the audio device takes a while: after the first picture.
+    if (!run->soundStarted) {
+        run->session.startSound();
+        run->soundStarted = true;
+    }
 }
 
 }  // namespace
@@ -127,13 +135,12 @@ int runWeb(const RunOptions& o) {
     std::vector<ScriptAction> script;
     if (!readStartupScript(o, script)) return 2;
     tapworks_keep_audio_helpers();
-    // A software rasteriser pays for every sample on the CPU: no multisampling there, as on
-    // the desktop (unless TAPWORKS_MSAA says otherwise).
-    if (tw_page_software_renderer()) setenv("TAPWORKS_MSAA", "0", 0);
-    // Lives as long as the page.
+    // Lives as long as the page. The game loads now, while the browser's GPU side may still
+    // be starting; the page opens the window when WebGL is ready (tapworks_open_window).
     auto* run = new WebRun(o);
     std::string error;
-    if (!run->session.open(error)) {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    if (!run->session.openGame(error, static_cast<int>(o.width * ratio), static_cast<int>(o.height * ratio))) {
         std::fprintf(stderr, "tapworks: %s\n", error.c_str());
         const int code = run->session.failureCode();
         delete run;
@@ -147,12 +154,29 @@ int runWeb(const RunOptions& o) {
     if (!engine.prefs().notice().empty() || engine.prefs().mode() != PreferencesStore::Mode::ReadWrite)
         tw_page_notice(engine.prefs().notice().empty() ? "Progress will not be saved this time."
                                                        : engine.prefs().notice().c_str());
+    gRun = run;
+    return 0;
+}
+
+// The window, the renderers and sound, then the frames; 0, or the exit code when the window
+// cannot open.
+extern "C" EMSCRIPTEN_KEEPALIVE int tapworks_open_window() {
+    WebRun* run = gRun;
+    if (!run || run->windowOpen) return 0;
+    // A software rasteriser pays for every sample on the CPU: no multisampling there, as on
+    // the desktop (unless TAPWORKS_MSAA says otherwise).
+    if (tw_page_software_renderer()) setenv("TAPWORKS_MSAA", "0", 0);
+    std::string error;
+    if (!run->session.openWindow(error, false)) {
+        std::fprintf(stderr, "tapworks: %s\n", error.c_str());
+        return run->session.failureCode();
+    }
+    run->windowOpen = true;
     // SDL's own mouse and touch events would come twice: the pointer events stand for both.
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_FINGERDOWN, SDL_FINGERUP,
                         SDL_FINGERMOTION})
         SDL_EventState(type, SDL_IGNORE);
     tw_page_listen_pointers();
-    gRun = run;
     emscripten_set_main_loop_arg(animationFrame, run, 0, 0);
     return 0;
 }

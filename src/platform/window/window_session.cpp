@@ -86,6 +86,30 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::open(std::string& error, bool sound) {
+    if (!createWindow(error, sound) || !openGame(error, width_, height_)) return false;
+    startRenderers(sound);
+    return true;
+}
+
+bool WindowSession::openGame(std::string& error, int width, int height) {
+    RunOptions sized = options_;
+    sized.width = width, sized.height = height;
+    engine_ = std::make_unique<Engine>(engineConfig(sized, false));
+    if (!startGame(*engine_, options_)) {
+        error = "the game could not start";
+        failureCode_ = 2;
+        return false;
+    }
+    return true;
+}
+
+bool WindowSession::openWindow(std::string& error, bool sound) {
+    if (!createWindow(error, sound)) return false;
+    startRenderers(sound);
+    return true;
+}
+
+bool WindowSession::createWindow(std::string& error, bool sound) {
     // Touches arrive as touches only; a finger also presses the primary pointer (below).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -137,14 +161,11 @@ bool WindowSession::open(std::string& error, bool sound) {
     if (!paced || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
 
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
-    RunOptions sized = options_;
-    sized.width = width_, sized.height = height_;
-    engine_ = std::make_unique<Engine>(engineConfig(sized, false));
-    if (!startGame(*engine_, options_)) {
-        error = "the game could not start";
-        failureCode_ = 2;
-        return false;
-    }
+    return true;
+}
+
+void WindowSession::startRenderers(bool sound) {
+    engine_->setScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
     // The store's message is in the log; the title keeps it in sight of the player too.
     if (engine_->prefs().mode() == PreferencesStore::Mode::ReadOnly)
         SDL_SetWindowTitle(window_, "Tapworks \xE2\x80\x94 progress will not be saved this run");
@@ -157,7 +178,7 @@ bool WindowSession::open(std::string& error, bool sound) {
     scene_ = std::make_unique<SceneRenderer>(*engine_, *gpu_, gles_);
     ui_ = std::make_unique<UiRenderer>(*engine_, *gpu_, gles_);
     if (!scene_->init() || !ui_->init()) log.error("video: some shaders failed; parts of the picture are missing");
-    if (sound) audio_ = std::make_unique<AudioOut>(*engine_);
+    if (sound) startSound();
 
     if (auto* vib = engine_->module<Vibration>())
         vib->setHandler([this](int ms) {
@@ -172,7 +193,10 @@ bool WindowSession::open(std::string& error, bool sound) {
         });
     startRecording();
     SDL_StopTextInput();
-    return true;
+}
+
+void WindowSession::startSound() {
+    if (!audio_) audio_ = std::make_unique<AudioOut>(*engine_);
 }
 
 void WindowSession::startRecording() {

@@ -31,6 +31,13 @@ public:
     // False (with `error` set) when it cannot; the exit code is then 1, or 2 for a game
     // that cannot start.
     bool open(std::string& error, bool sound = true);
+    // The same in two steps, the game first (at a screen size of `width` × `height` pixels
+    // until the window gives its own), for a page that loads the game while the browser's
+    // GPU side starts.
+    bool openGame(std::string& error, int width, int height);
+    bool openWindow(std::string& error, bool sound = true);
+    // Sound for a window opened without it.
+    void startSound();
     int failureCode() const { return failureCode_; }
 
     Engine& engine() { return *engine_; }
@@ -59,6 +66,8 @@ public:
     std::size_t textureBytes() const;
 
 private:
+    bool createWindow(std::string& error, bool sound);
+    void startRenderers(bool sound);
     void startRecording();
     void recordLine(const std::optional<ScriptAction>& a);
 
