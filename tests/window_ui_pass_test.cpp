@@ -29,7 +29,7 @@ json rect(json anchorMin, json anchorMax, json pivot, json pos, json size) {
 // dim over the screen drawn first, `inset` pixels in from each edge, and a text field whose
 // label says "Tap" until the script types into it. With `emptyCanvasBelow` a canvas sorted
 // below it holds only a hidden picture (a hint waiting for its moment).
-std::string sceneWithDim(int inset, bool emptyCanvasBelow = false) {
+std::string sceneWithDim(int inset, bool emptyCanvasBelow = false, const json& afterDim = json::array()) {
     std::ifstream in(tw::Engine::defaultAssetDirectory() + "/scenes/test_render.json");
     json scene = json::parse(in);
     if (emptyCanvasBelow)
@@ -58,6 +58,7 @@ std::string sceneWithDim(int inset, bool emptyCanvasBelow = false) {
                           {rect({0, 0}, {1, 1}, {0.5, 0.5}, {0, 0}, {-20, 0}),
                            {{"type", "Text"}, {"text", "Tap"}, {"fontSize", 44}, {"color", {0, 0, 0, 1}},
                             {"alignment", "MiddleLeft"}}}}}}}};
+        o["children"].insert(o["children"].begin(), afterDim.begin(), afterDim.end());
         o["children"].insert(o["children"].begin(), dim);
         o["children"].push_back(field);
     }
@@ -118,6 +119,41 @@ TEST_F(UiPass, ADimOverTheWholeScreenLooksAsIfTheUiHadDrawnIt) {
     EXPECT_LT(int(folded.at(5, 5)[2]), int(0.97 * 255 * 0.6));
     // The border pixel the inset dim leaves bare shows the undimmed scene.
     EXPECT_GT(int(drawn.at(0, 360)[2]) - int(folded.at(0, 360)[2]), 30);
+}
+
+TEST_F(UiPass, AnOpaquePanelOverTheDimIsPaintedBeforeTheSceneAsTheUiWouldHaveDrawnIt) {
+    // The win screen's panel: nine-sliced, 97 % opaque over the dim. Painted by the scene
+    // renderer (which then shades nothing under it) it must look as when the UI draws it over
+    // the scene; a blank label over it first keeps it in the UI pass (nothing drawn before a
+    // cover may overlap it), for the picture to compare with.
+    const json panel = {{"name", "Panel"},
+                        {"components",
+                         {rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {680, 620}),
+                          {{"type", "Image"}, {"sprite", "panel"}, {"color", {1, 1, 1, 0.97}}, {"raycastTarget", false}}}}};
+    const json blank = {{"name", "Blank"},
+                        {"components",
+                         {rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {200, 60}),
+                          {{"type", "Text"}, {"text", " "}, {"fontSize", 30}}}}};
+    const Picture covered = shoot("covered", sceneWithDim(0, false, json::array({panel})));
+    const Picture drawn = shoot("panel_drawn", sceneWithDim(0, false, json::array({blank, panel})));
+    ASSERT_EQ(covered.w, 1280);
+    ASSERT_EQ(covered.rgb.size(), drawn.rgb.size());
+    int worstUnder = 0, worstOutside = 0;
+    for (int y = 0; y < covered.h; ++y)
+        for (int x = 0; x < covered.w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(int(covered.at(x, y)[c]) - int(drawn.at(x, y)[c]));
+                const bool under = x >= 300 && x < 980 && y >= 50 && y < 670;
+                (under ? worstUnder : worstOutside) = std::max(under ? worstUnder : worstOutside, d);
+            }
+    // Under the panel the scene showed through by 3 % of 45 %: a few levels at most. Round it
+    // nothing changes.
+    EXPECT_LE(worstUnder, 5);
+    EXPECT_LE(worstOutside, 1);
+    // The panel's middle is near white (the field below it starts at x 640, row 340).
+    const unsigned char* mid = covered.at(800, 300);
+    EXPECT_GT(int(mid[0]), 235);
+    EXPECT_GT(int(mid[2]), 235);
 }
 
 TEST_F(UiPass, ALabelShowsItsNewTextAsSoonAsItChanges) {

@@ -63,6 +63,11 @@ float driftBound(const Mat4& a, const Mat4& b, float radius) {
     return glm::length(shift) + radius * std::sqrt(f);
 }
 
+// As the UI renderer's vertices: pixels, texture coordinates (unused), colour.
+struct CoverVertex {
+    float x, y, u, v, r, g, b, a;
+};
+
 struct ParticleVertex {
     float center[3];
     float corner[2];
@@ -83,11 +88,14 @@ bool SceneRenderer::init() {
     particle_ = std::make_unique<ShaderProgram>();
     sky_ = std::make_unique<ShaderProgram>();
     depth_ = std::make_unique<ShaderProgram>();
+    cover_ = std::make_unique<ShaderProgram>();
     bool ok = lit_->load(log, dir, "lit.vert", "lit.frag", gles_);
     ok = unlit_->load(log, dir, "lit.vert", "unlit.frag", gles_) && ok;
     ok = shadow_->load(log, dir, "planar_shadow.vert", "planar_shadow.frag", gles_) && ok;
     ok = particle_->load(log, dir, "particle.vert", "particle.frag", gles_) && ok;
     ok = sky_->load(log, dir, "sky.vert", "sky.frag", gles_) && ok;
+    // The UI's own quad shaders, so a cover hits exactly the pixels the UI would have.
+    ok = cover_->load(log, dir, "ui.vert", "ui_plain.frag", gles_) && ok;
     // Without the depth pass the planar shadows stand in (TAPWORKS_SHADOWS=0 asks for that).
     const char* shadows = std::getenv("TAPWORKS_SHADOWS");
     if (shadows && std::string(shadows) == "0")
@@ -111,6 +119,17 @@ bool SceneRenderer::init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, size)));
+    glGenVertexArrays(1, &coverVao_);
+    glGenBuffers(1, &coverVbo_);
+    glBindVertexArray(coverVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, coverVbo_);
+    const auto coverStride = static_cast<GLsizei>(sizeof(CoverVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, coverStride, reinterpret_cast<void*>(offsetof(CoverVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, coverStride, reinterpret_cast<void*>(offsetof(CoverVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, coverStride, reinterpret_cast<void*>(offsetof(CoverVertex, r)));
     glBindVertexArray(0);
     return ok;
 }
@@ -121,6 +140,8 @@ SceneRenderer::~SceneRenderer() {
     if (skyEbo_) glDeleteBuffers(1, &skyEbo_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+    if (coverVao_) glDeleteVertexArrays(1, &coverVao_);
+    if (coverVbo_) glDeleteBuffers(1, &coverVbo_);
 }
 
 void SceneRenderer::makeSkyDome() {
@@ -415,7 +436,39 @@ void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& d
     glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::draw(int width, int height, const Color& screenTint) {
+void SceneRenderer::drawCovers(const std::vector<ScreenCover>& covers, const Vec3& behind, int width, int height,
+                               int& drawCalls) {
+    if (covers.empty() || !cover_->valid()) return;
+    // Each is what the UI would have blended over the clear colour; the scene it hides showed
+    // through by under 2 %. At the near plane and written to depth: nothing behind is shaded.
+    static thread_local std::vector<CoverVertex> verts;
+    verts.clear();
+    for (const ScreenCover& c : covers) {
+        const float a = std::clamp(c.color.a, 0.f, 1.f);
+        const Vec3 rgb = glm::mix(behind, Vec3(c.color), a);
+        const float x0 = c.rect.x, y0 = c.rect.y, x1 = c.rect.x + c.rect.width, y1 = c.rect.y + c.rect.height;
+        const CoverVertex p{x0, y0, 0, 0, rgb.r, rgb.g, rgb.b, 1}, q{x1, y0, 0, 0, rgb.r, rgb.g, rgb.b, 1},
+            r{x1, y1, 0, 0, rgb.r, rgb.g, rgb.b, 1}, t{x0, y1, 0, 0, rgb.r, rgb.g, rgb.b, 1};
+        verts.insert(verts.end(), {p, q, r, p, r, t});
+    }
+    glBindVertexArray(coverVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, coverVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(CoverVertex)), verts.data(), GL_STREAM_DRAW);
+    cover_->use();
+    cover_->set("uScreen", Vec2(static_cast<float>(width), static_cast<float>(height)));
+    cover_->set("uDepth", -1.f);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++drawCalls;
+    glDepthFunc(GL_LEQUAL);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::draw(int width, int height, const Color& screenTint, const std::vector<ScreenCover>& covers) {
     gpu_.beginFrame();
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -433,9 +486,14 @@ void SceneRenderer::draw(int width, int height, const Color& screenTint) {
     glClearColor(clear.r, clear.g, clear.b, 1.f);
     glClearDepthf(1.f);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (!cam) return;
+    // The sky dome, a closed sphere at the far plane, paints every pixel the meshes leave:
+    // clearing the colour under it would be one more pass over the whole screen.
+    const bool skyShown = cam && cam->horizonColor.a > 0.f && sky_->valid();
+    glClear((skyShown ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     int drawCalls = 0, triangles = 0;
+    drawCovers(covers, clear, width, height, drawCalls);
+    stats.drawCalls = drawCalls;
+    if (!cam) return;
 
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     Mat4 view = cam->viewMatrix();
@@ -478,7 +536,7 @@ void SceneRenderer::draw(int width, int height, const Color& screenTint) {
 
     // The sky after the opaque meshes: it lies at the far plane, so only what they left
     // uncovered gets shaded.
-    if (cam->horizonColor.a > 0.f && sky_->valid()) {
+    if (skyShown) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         sky_->use();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/ui/ui_types.h"
 #include "platform/window/gpu.h"
 #include "platform/window/shader.h"
 #include "platform/window/shadow_map.h"
@@ -15,6 +16,14 @@ namespace tw {
 
 class Engine;
 class Camera;
+
+// A screen rectangle (pixels, origin bottom left) the UI paints in one colour so opaque that
+// the scene behind it cannot be seen: the scene renderer paints it first, over its clear
+// colour, at the near plane, and shades nothing under it.
+struct ScreenCover {
+    Rect rect;
+    Color color;
+};
 
 class SceneRenderer {
 public:
@@ -27,7 +36,8 @@ public:
     // Draws into the bound framebuffer of `width` × `height` pixels. `screenTint` is a plain
     // colour laid over the whole picture (alpha its cover), blended into every pixel as it is
     // shaded: the UI's full-screen dim costs no pass of its own.
-    void draw(int width, int height, const Color& screenTint = Color(0.f));
+    // `covers` are painted before the scene, which is then not shaded under them.
+    void draw(int width, int height, const Color& screenTint = Color(0.f), const std::vector<ScreenCover>& covers = {});
     // GPU memory of the shadow map (0 without one).
     std::size_t shadowBytes() const { return shadowMap_.valid() ? shadowMap_.bytes() : 0; }
     bool shadowsOn() const { return shadowMap_.valid(); }
@@ -53,14 +63,15 @@ private:
     void drawBatches(std::vector<Item>& items, bool sortBackToFront, int& drawCalls, int& triangles);
     void setMaterial(ShaderProgram& p, const Material& m);
     void drawParticles(const Mat4& viewProj, const Mat4& view, int& drawCalls);
+    void drawCovers(const std::vector<ScreenCover>& covers, const Vec3& behind, int width, int height, int& drawCalls);
 
     Engine& engine_;
     GpuResources& gpu_;
     bool gles_;
-    std::unique_ptr<ShaderProgram> lit_, unlit_, shadow_, particle_, sky_, depth_;
+    std::unique_ptr<ShaderProgram> lit_, unlit_, shadow_, particle_, sky_, depth_, cover_;
     ShadowMap shadowMap_;
     ShaderProgram* programs_[3] = {nullptr, nullptr, nullptr};  // by Item::shader
-    GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0, particleVao_ = 0, particleVbo_ = 0, coverVao_ = 0, coverVbo_ = 0;
     GLsizei skyIndexCount_ = 0;
     std::size_t particleCapacity_ = 0;
     std::vector<Item> opaque_, shadows_, transparent_, casters_;

@@ -93,36 +93,70 @@ void UiRenderer::quad(const Rect& r, const Vec4& uv, const Color& c, GLuint text
     verts_.insert(verts_.end(), {a, b, d, a, d, e});
 }
 
-void UiRenderer::image(const Rect& r, const std::string& spriteName, const Color& c, float scale) {
-    TexturePtr t = spriteName.empty() ? nullptr : Graphics::of(engine_).sprite(spriteName);
-    if (!t) {
-        quad(r, Vec4(0, 0, 1, 1), c, gpu_.white(), false);
-        return;
-    }
-    const GLuint tex = gpu_.texture(*t);
-    const glm::vec4 border = t->border();
-    if (border == glm::vec4(0.f) || t->width() <= 0 || t->height() <= 0) {
-        quad(r, Vec4(0, 0, 1, 1), c, tex, false);
-        return;
-    }
-    // Nine slices: corners keep their size (scaled with the canvas), edges and middle stretch.
-    const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
+namespace {
+
+// A nine-sliced sprite over a rectangle: corners keep their size (scaled with the canvas),
+// edges and middle stretch.
+struct NineSlice {
+    float xs[4], ys[4], us[4], vs[4];
+    Rect band(int i, int j) const { return {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}; }
+    // A band squeezed to a sliver would still hit a pixel row, sampled from a tiny mip level.
+    bool shows(int i, int j) const { return xs[i + 1] - xs[i] >= 0.5f && ys[j + 1] - ys[j] >= 0.5f; }
+};
+
+bool nineSliced(const Texture& t) { return t.border() != glm::vec4(0.f) && t.width() > 0 && t.height() > 0; }
+
+NineSlice nineSlice(const Rect& r, const Texture& t, float scale) {
+    const glm::vec4 border = t.border();
+    const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
     float l = border.x * scale, b = border.y * scale, rr = border.z * scale, tp = border.w * scale;
     const float fx = (l + rr) > r.width ? r.width / (l + rr) : 1.f, fy = (b + tp) > r.height ? r.height / (b + tp) : 1.f;
     l *= fx, rr *= fx, b *= fy, tp *= fy;
-    const float xs[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
-    const float ys[4] = {r.y, r.y + b, r.y + r.height - tp, r.y + r.height};
-    const float us[4] = {0.f, border.x / tw, 1.f - border.z / tw, 1.f};
-    const float vs[4] = {0.f, border.y / th, 1.f - border.w / th, 1.f};
+    return {{r.x, r.x + l, r.x + r.width - rr, r.x + r.width},
+            {r.y, r.y + b, r.y + r.height - tp, r.y + r.height},
+            {0.f, border.x / tw, 1.f - border.z / tw, 1.f},
+            {0.f, border.y / th, 1.f - border.w / th, 1.f}};
+}
+
+}  // namespace
+
+void UiRenderer::image(const Rect& r, const std::string& spriteName, const Color& c, float scale, bool plainPartShown) {
+    TexturePtr t = spriteName.empty() ? nullptr : Graphics::of(engine_).sprite(spriteName);
+    if (!t) {
+        if (plainPartShown) quad(r, Vec4(0, 0, 1, 1), c, gpu_.white(), false);
+        return;
+    }
+    const GLuint tex = gpu_.texture(*t);
+    if (!nineSliced(*t)) {
+        quad(r, Vec4(0, 0, 1, 1), c, tex, false);
+        return;
+    }
+    const NineSlice n = nineSlice(r, *t, scale);
     const std::optional<Color> middle = gpu_.plainMiddle(*t);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            // A band squeezed to a sliver would still hit a pixel row, sampled from a tiny mip level.
-            if (xs[i + 1] - xs[i] < 0.5f || ys[j + 1] - ys[j] < 0.5f) continue;
-            const Rect band{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-            if (i == 1 && j == 1 && middle) quad(band, Vec4(0, 0, 1, 1), c * *middle, gpu_.white(), false);
-            else quad(band, Vec4(us[i], vs[j], us[i + 1], vs[j + 1]), c, tex, false);
+            if (!n.shows(i, j)) continue;
+            if (i == 1 && j == 1 && middle) {
+                if (plainPartShown) quad(n.band(i, j), Vec4(0, 0, 1, 1), c * *middle, gpu_.white(), false);
+            } else {
+                quad(n.band(i, j), Vec4(n.us[i], n.vs[j], n.us[i + 1], n.vs[j + 1]), c, tex, false);
+            }
         }
+}
+
+bool UiRenderer::plainPart(const UiDrawItem& item, float scale, Rect& where, Color& color) {
+    if (item.kind != UiDrawItem::Kind::Image) return false;
+    if (item.sprite.empty()) {
+        where = item.rect, color = item.color;
+        return true;
+    }
+    TexturePtr t = Graphics::of(engine_).sprite(item.sprite);
+    if (!t || !nineSliced(*t)) return false;
+    const std::optional<Color> middle = gpu_.plainMiddle(*t);
+    const NineSlice n = nineSlice(item.rect, *t, scale);
+    if (!middle || !n.shows(1, 1)) return false;
+    where = n.band(1, 1), color = item.color * *middle;
+    return true;
 }
 
 const UiRenderer::LaidOutText& UiRenderer::laidOut(std::uint64_t key, const std::string& s, const Rect& r, int px,
@@ -213,6 +247,8 @@ void UiRenderer::prepare(int width, int height) {
     list_ = ui ? &ui->drawList() : nullptr;
     tint_ = Color(0.f);
     tintItem_ = nullptr;
+    covers_.clear();
+    coveredItems_.clear();
     if (!list_) return;
     // The first thing drawn, past canvases that draw nothing (a hint waiting for its moment).
     for (const UiCanvasDraw& canvas : *list_) {
@@ -225,7 +261,40 @@ void UiRenderer::prepare(int width, int height) {
             tint_ = first.color;
             tintItem_ = &first;
         }
+        findCovers(canvas);
         return;
+    }
+}
+
+void UiRenderer::findCovers(const UiCanvasDraw& canvas) {
+    // A plain part so opaque that, over the dim, next to nothing of the scene shows through
+    // (the win screen's panel: 3 % of a scene dimmed to 45 %) is painted by the scene
+    // renderer before the scene, which then shades nothing under it. Only parts nothing drawn
+    // before them overlaps, or hoisting them under the rest would change the picture.
+    constexpr float kShowsThrough = 0.02f;
+    constexpr std::size_t kLooked = 24;  // the front of the canvas: panels come first
+    const float behind = 1.f - std::clamp(tint_.a, 0.f, 1.f);
+    const std::size_t n = std::min(canvas.items.size(), kLooked);
+    for (std::size_t k = 0; k < n; ++k) {
+        const UiDrawItem& item = canvas.items[k];
+        Rect where;
+        Color color;
+        if (&item == tintItem_ || !plainPart(item, canvas.scaleFactor, where, color)) continue;
+        if ((1.f - std::clamp(color.a, 0.f, 1.f)) * behind > kShowsThrough) continue;
+        bool overlapped = false;
+        for (std::size_t j = 0; j < k && !overlapped; ++j) {
+            const UiDrawItem& earlier = canvas.items[j];
+            if (&earlier == tintItem_) continue;
+            Rect r = earlier.rect;
+            // Glyphs may reach out of their box by up to about their size.
+            if (earlier.kind == UiDrawItem::Kind::Text)
+                r = {r.x - earlier.fontSize, r.y - earlier.fontSize, r.width + 2 * earlier.fontSize, r.height + 2 * earlier.fontSize};
+            overlapped = r.x < where.x + where.width && where.x < r.x + r.width && r.y < where.y + where.height &&
+                         where.y < r.y + r.height;
+        }
+        if (overlapped) continue;
+        covers_.push_back({where, color});
+        coveredItems_.push_back(&item);
     }
 }
 
@@ -254,13 +323,17 @@ void UiRenderer::draw(int width, int height) {
         prepare(width, height);
         tint_ = Color(0.f);
         tintItem_ = nullptr;
+        covers_.clear();
+        coveredItems_.clear();
     }
     auto* ui = engine_.module<UiSystem>();
     if (ui && list_) {
         for (const UiCanvasDraw& canvas : *list_) {
             for (const UiDrawItem& item : canvas.items) {
                 if (&item == tintItem_) continue;  // already blended into the scene
-                if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, canvas.scaleFactor);
+                if (item.kind == UiDrawItem::Kind::Image)
+                    image(item.rect, item.sprite, item.color, canvas.scaleFactor,
+                          std::find(coveredItems_.begin(), coveredItems_.end(), &item) == coveredItems_.end());
                 else text(objectKey(item.object.get()), item.text, item.rect, item.fontSize, item.alignment, item.color);
             }
             const Canvas* own = canvas.canvas ? canvas.canvas->getComponent<Canvas>() : nullptr;
@@ -293,7 +366,7 @@ void UiRenderer::draw(int width, int height) {
         const std::vector<UiDrawItem> card = ads->overlay();
         for (std::size_t i = 0; i < card.size(); ++i) {
             const UiDrawItem& item = card[i];
-            if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, 1.f);
+            if (item.kind == UiDrawItem::Kind::Image) image(item.rect, item.sprite, item.color, 1.f, true);
             else text(slotKey(2, i), item.text, item.rect, item.fontSize, item.alignment, item.color);
         }
     }

@@ -8,7 +8,9 @@
 // it is drawn, so fades still show); plain quads skip the texture; the plain middle of a
 // nine-sliced sprite is drawn plain; and a plain quad over the whole screen drawn first (the
 // dim behind the level's screens) is handed to the scene renderer, which blends it into its
-// own shading instead of this pass going over every pixel once more.
+// own shading instead of this pass going over every pixel once more; and an opaque plain
+// part over that dim (the win screen's panel) is painted by the scene renderer first, so the
+// scene is not shaded where it cannot be seen.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "platform/ui/ui_types.h"
 #include "platform/window/font.h"
 #include "platform/window/gpu.h"
+#include "platform/window/scene_renderer.h"
 #include "platform/window/shader.h"
 
 namespace tw {
@@ -38,6 +41,9 @@ public:
     // The plain full-screen quad the UI starts with, for the scene renderer to blend into its
     // shading; alpha 0 when there is none. draw() leaves it out.
     Color screenTint() const { return tint_; }
+    // Opaque one-colour parts of the UI, for the scene renderer to paint first and shade
+    // nothing under; draw() leaves them out.
+    const std::vector<ScreenCover>& screenCovers() const { return covers_; }
     void draw(int width, int height);
 
     // Keyboard: SDL key codes for editing keys, UTF-8 for typed text.
@@ -68,7 +74,12 @@ private:
         std::uint64_t lastUsed = 0;
     };
     void quad(const Rect& r, const Vec4& uv, const Color& c, GLuint texture, bool glyphs);
-    void image(const Rect& r, const std::string& sprite, const Color& c, float scale);
+    // `plainPartShown` false leaves out the one-colour part (the scene renderer painted it).
+    void image(const Rect& r, const std::string& sprite, const Color& c, float scale, bool plainPartShown);
+    // The one-colour part of an image (all of a plain quad, the plain middle of a nine-sliced
+    // sprite) and its colour; false when it has none.
+    bool plainPart(const UiDrawItem& item, float scale, Rect& where, Color& color);
+    void findCovers(const UiCanvasDraw& canvas);
     // Draws a label; `key` names where it comes from (a widget, a GUI label's slot) so its
     // layout can be kept for the next frame.
     void text(std::uint64_t key, const std::string& s, const Rect& r, float pixels, TextAnchor a, const Color& c);
@@ -89,6 +100,8 @@ private:
     const std::vector<UiCanvasDraw>* list_ = nullptr;
     Color tint_{0.f};
     const UiDrawItem* tintItem_ = nullptr;  // the item tint_ stands for, not drawn again
+    std::vector<ScreenCover> covers_;
+    std::vector<const UiDrawItem*> coveredItems_;  // whose plain part covers_ holds
     GLuint vao_ = 0, vbo_ = 0;
     GLuint sampler_ = 0;  // bilinear without mipmaps: stretched slices must not blur their edges
     std::size_t capacity_ = 0;

@@ -380,7 +380,7 @@ void WindowSession::stepGame() { engine_->frame(); }
 void WindowSession::drawScene() {
     // The UI is gathered first: a full-screen dim it starts with is blended into the scene.
     ui_->prepare(width_, height_);
-    scene_->draw(width_, height_, ui_->screenTint());
+    scene_->draw(width_, height_, ui_->screenTint(), ui_->screenCovers());
 }
 void WindowSession::drawUi() { ui_->draw(width_, height_); }
 
