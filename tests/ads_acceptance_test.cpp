@@ -256,3 +256,27 @@ TEST(AdsAcceptance, TheEleventhRestartAsksForAnInterstitialAndSoDoesTheTwentySec
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdsAcceptance, AnAdOnScreenTakesTheKeysAndBackClosesIt) {
+    // The skip video is on screen from 3 s; a back press closes it early (no reward) and the
+    // level stays as it was: not paused, not left. Arrow keys and the wheel go nowhere either.
+    GameRun r("fill", kToLevelOne + "3 click " + kHud + "Overlay/SkipButton\n4 key left\n4.5 wheel 2\n5 key back\n"
+                                    "6 key back\n");
+    r.until(4.9);
+    ASSERT_EQ(r.ads("ad_show", "rewarded").size(), 1u);
+    EXPECT_TRUE(r.events("ad_closed").empty()) << "an arrow key or the wheel closed the card";
+    r.until(5.9);
+    EXPECT_EQ(r.ads("ad_closed", "rewarded").size(), 1u);
+    EXPECT_TRUE(r.events("ad_rewarded").empty());
+    EXPECT_FALSE(r.level()->canSkipLevel);
+    EXPECT_EQ(r.e->scenes().activeSceneIndex(), 1);
+    EXPECT_TRUE(r.events("pause").empty()) << "the back press reached the level under the card";
+    // With the card gone, back is the level's again.
+    r.until(6.5);
+    EXPECT_EQ(r.events("pause").size(), 1u);
+    EXPECT_TRUE(r.events("scene_exit").empty());
+}
+
+}  // namespace

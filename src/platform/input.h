@@ -54,10 +54,12 @@ public:
         for (auto& t : touches_)
             if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
     }
-    // Nothing below sees this frame's pointer or touches (a modal ad card took them).
+    // Nothing below sees this frame's pointer, touches, keys or wheel (a modal ad card took them).
     void consumeAll() {
         primaryDown_ = primaryUp_ = primaryHeld_ = false;
         touches_.clear();
+        for (bool& k : keyDown_) k = false;
+        scroll_ = Vec2(0.f);
     }
     void pointerDown(Vec2 at) {
         pointer_ = at;

@@ -250,8 +250,11 @@ void MobileAds::afterInput() {
     deliverDue();
     if (!showing_) return;
     Input& in = engine_.input();
-    // The card is modal: its close button takes the press, nothing below sees the pointer.
-    const bool closePressed = in.getMouseButtonDown(0) && showing_->card.closeButton(engine_.screenSize()).contains(in.mousePosition());
+    // The card is modal: its close button takes the press, nothing below sees the pointer or
+    // the keys. The back key closes it early, as on a phone.
+    const bool closePressed =
+        (in.getMouseButtonDown(0) && showing_->card.closeButton(engine_.screenSize()).contains(in.mousePosition())) ||
+        in.getKeyDown(Key::Back);
     in.consumeAll();
     if (closePressed) {
         finish(false);
