@@ -184,6 +184,7 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castSha
     shadows_.clear();
     transparent_.clear();
     casters_.clear();
+    static_.beginFrame();
     const Frustum frustum(viewProj);
     const Vec3 box = shadowMap_.focus();
     const float boxRadius = shadowMap_.radius() * 1.5f;
@@ -203,9 +204,17 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castSha
         // Shadows fall outside the caster's own bounds: what the sun's box holds casts.
         const bool casts = castShadows && !hasShadow && glm::length(centre - box) < boxRadius + radius;
         const bool seen = frustum.sees(centre, hasShadow ? radius * 4.f + 2.f : radius);
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
+        // A piece of one opaque material standing still joins its material's merge, seen or
+        // not (so the merge stays the same while the camera moves); it still casts below.
+        bool merged = false;
+        if (mats.size() == 1 && mats[0] && mesh->subMeshCount() == 1 && !mirrored && !hasShadow) {
+            const Material& m = *mats[0];
+            const bool see = m.transparent() || m.color().a < 0.999f;
+            if (!see && shaderIndex(m.shader()) != kShadow) merged = static_.offer(*r, m, *mesh, model, order++);
+        }
         if (!seen && !casts) continue;
         if (seen) ++drawn;
-        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
         // Plates lying on the ground throw no shadow worth a draw.
         const float height = b.extents.y * glm::length(Vec3(model[1])) * 2.f;
         const bool flat = height < 0.08f && std::abs(glm::normalize(Vec3(model[1])).y) > 0.95f;
@@ -221,7 +230,7 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castSha
             // slabs would fill the whole map for nothing but the unseen ground under them.
             if (casts && i == 0 && item.shader != kShadow && !see && !flat && !(m->hasProperty("castShadows") && m->getFloat("castShadows") < 0.5f))
                 casters_.push_back(item);
-            if (!seen) continue;
+            if (!seen || merged) continue;
             if (item.shader == kShadow) {
                 if (!castShadows) shadows_.push_back(item);
             } else if (see) {
@@ -231,6 +240,11 @@ void SceneRenderer::collect(const Mat4& viewProj, const Mat4& view, bool castSha
             }
         }
     }
+    static_.finish();
+    for (const StaticBatches::Merged& g : static_.merged())
+        opaque_.push_back({g.material, g.mesh, 0, shaderIndex(g.material->shader()), false, 0.f, g.order, Mat4(1.f)});
+    for (const StaticBatches::Piece& p : static_.singles())
+        opaque_.push_back({p.material, p.mesh, 0, shaderIndex(p.material->shader()), false, 0.f, p.order, p.model});
     Graphics::of(engine_).stats().renderers = drawn;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/window/gpu.h"
 #include "platform/window/shader.h"
 #include "platform/window/shadow_map.h"
+#include "platform/window/static_batches.h"
 
 namespace tw {
 
@@ -76,6 +77,7 @@ private:
     std::size_t particleCapacity_ = 0;
     std::vector<Item> opaque_, shadows_, transparent_, casters_;
     std::vector<Mat4> matrices_;
+    StaticBatches static_;
     // Per-frame light and camera values shared by every program.
     Vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{1.f}, ambient_{0.5f}, cameraPos_{0.f}, fogColor_{1.f};
     float fogDensity_ = 0.f;
