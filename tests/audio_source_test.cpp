@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
+#include "platform/registry.h"
 #include "platform/scene_loader.h"
 #include "test_support.h"
 
@@ -80,6 +82,29 @@ struct AudioTest : ::testing::Test {
         return out;
     }
 };
+
+// A file at another rate is drawn out to the mixer's by straight lines between its
+// samples, left and right alike, one output frame per 1/44100 s and nothing lost at the end.
+TEST_F(AudioTest, ClipsAreResampledLinearlyToTheMixersRate) {
+    for (int rate : {22050, 11025, 16000, 44100}) {
+        const std::string name = "rate" + std::to_string(rate);
+        e.dir.write("sounds/" + name + ".wav", sineWav(0.05, rate));
+        const auto clip = mixer->clip(name);
+        ASSERT_NE(clip, nullptr) << rate;
+        const auto n = static_cast<std::size_t>(0.05 * rate);
+        std::vector<double> in(n);
+        for (std::size_t i = 0; i < n; ++i)
+            in[i] = static_cast<std::int16_t>(16000 * std::sin(2 * 3.14159265 * 440.0 * static_cast<double>(i) / rate)) / 32768.0;
+        ASSERT_EQ(clip->frames(), static_cast<std::size_t>(std::llround(n * 44100.0 / rate))) << rate;
+        for (std::size_t o = 0; o < clip->frames(); ++o) {
+            const double pos = static_cast<double>(o) * rate / 44100.0;
+            const std::size_t a = std::min(static_cast<std::size_t>(pos), n - 1), b = std::min(a + 1, n - 1);
+            const double want = in[a] + (in[b] - in[a]) * (pos - static_cast<double>(a));
+            ASSERT_NEAR(clip->samples[o * 2], want, 1e-5) << rate << " Hz, frame " << o;
+            ASSERT_EQ(clip->samples[o * 2], clip->samples[o * 2 + 1]) << rate << " Hz, frame " << o;
+        }
+    }
+}
 
 // 30 frames a second: every frame plays 1470 samples.
 TEST_F(AudioTest, PlayPauseUnpauseStop) {
@@ -256,6 +281,36 @@ TEST_F(AudioTest, SceneFieldsLoadAndABadClipDoesNotRefuseTheScene) {
     EXPECT_FALSE(roots[1]->getComponent<AudioSource>()->isPlaying());
     const auto bad = nlohmann::json::parse(R"({ "objects": [ { "name": "x", "components": [ { "type": "AudioSource", "clip": 5 } ] } ] })");
     EXPECT_THROW(buildSceneFile(*e, bad, "menu.json", 0), AssetError);
+}
+
+// Holds a template, as the level controller holds its star displays.
+class AudioTestHolder : public Component {
+public:
+    Handle<SceneObject> prefab;
+    static void describe(TypeBuilder<AudioTestHolder>& t) { t.field("prefab", &AudioTestHolder::prefab); }
+};
+TW_COMPONENT(AudioTestHolder);
+
+// A screen's sting, and that of a template the scene copies later, are read with the scene:
+// the frame that shows the screen reads no file (here the file is gone by then).
+TEST_F(AudioTest, OneShotClipsAreReadWhenTheSceneLoads) {
+    e.dir.write("sounds/sting.wav", sineWav(0.1));
+    e.dir.write("templates/star.json", R"({"object": {"name": "Star", "components": [
+        {"type": "OneShotSound", "clip": "beep", "delay": 0.1}]}})");
+    e.dir.write("build.json", R"({"scenes": ["scenes/level.json"]})");
+    e.dir.write("scenes/level.json", R"({"objects": [
+      {"name": "Win", "active": false, "components": [{"type": "OneShotSound", "clip": "sting"}]},
+      {"name": "Holder", "components": [{"type": "AudioTestHolder", "prefab": {"template": "star"}}]}]})");
+    e->scenes().readBuildList();
+    ASSERT_TRUE(e->scenes().loadScene(0));
+    std::filesystem::remove(e.dir.path() / "sounds/sting.wav");
+    std::filesystem::remove(e.dir.path() / "sounds/beep.wav");
+    int errors = 0;
+    e->log().addListener([&](LogLevel l, std::string_view) { errors += l == LogLevel::Error; });
+    e->world().findIncludingInactive("Win")->setActive(true);
+    EXPECT_EQ(mixer->oneShotCount(), 1u);
+    EXPECT_NE(mixer->clip("beep"), nullptr);
+    EXPECT_EQ(errors, 0);
 }
 
 // The windowed backend mixes on SDL's audio thread while the game thread plays frames.

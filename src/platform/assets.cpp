@@ -47,6 +47,13 @@ SceneObject& Assets::prototype(const std::string& name) {
     }
 }
 
+std::vector<SceneObject*> Assets::prototypes() const {
+    std::vector<SceneObject*> out;
+    for (const auto& [name, proto] : prototypes_)
+        if (proto->alive()) out.push_back(proto);
+    return out;
+}
+
 void Assets::unloadUnused() {
     // A prototype is unused when no handle but its own points at it.
     for (auto it = prototypes_.begin(); it != prototypes_.end();) {

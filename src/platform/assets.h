@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,8 @@ public:
     SceneObject& prototype(const std::string& name);
     // Drops prototypes (cheap: they rebuild on next use).
     void unloadUnused();
+    // The prototypes built so far.
+    std::vector<SceneObject*> prototypes() const;
 
 private:
     Engine& engine_;

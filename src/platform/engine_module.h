@@ -31,6 +31,8 @@ public:
     virtual void render() {}
     // Just before the GUI pass (the UI empties last pass's immediate-mode labels).
     virtual void beforeGUI() {}
+    // A scene was built and its objects joined the world (before its first frame).
+    virtual void sceneLoaded(int /*scene*/) {}
     // An object is being destroyed (its components already had onDestroy).
     virtual void objectDestroyed(SceneObject& /*object*/) {}
     // Centre of a UI element on screen in pixels (origin bottom left), for scripted clicks.

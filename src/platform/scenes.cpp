@@ -65,6 +65,7 @@ bool SceneManager::loadNow(int buildIndex) {
     engine_.random().setSeed(engine_.config().seed);
     if (auto* particles = engine_.module<ParticleModule>()) particles->reseed();
     for (SceneObject* r : roots) engine_.world().attach(*r);
+    for (const auto& m : engine_.modules()) m->sceneLoaded(buildIndex);
     engine_.events().emit("scene_loaded", {{"scene", buildIndex}, {"file", scenePath(buildIndex)}});
     engine_.log().info("scene " + std::to_string(buildIndex) + " loaded (" + scenePath(buildIndex) + ")");
     return true;

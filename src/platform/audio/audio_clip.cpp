@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace tw {
 
@@ -19,6 +21,20 @@ std::vector<float> resample(const float* in, std::size_t frames, int rate) {
         std::llround(static_cast<double>(frames) * AudioClip::kSampleRate / static_cast<double>(rate)));
     std::vector<float> out(outFrames * ch);
     const double step = static_cast<double>(rate) / AudioClip::kSampleRate;
+    const int ratio = AudioClip::kSampleRate / rate;
+    if (AudioClip::kSampleRate % rate == 0 && (ratio & (ratio - 1)) == 0) {
+        // A power-of-two ratio (22050 Hz, 11025 Hz): every position is exact, so the same
+        // sums come out of a plain walk over the input, without a division per sample.
+        for (std::size_t a = 0; a < frames; ++a) {
+            const std::size_t b = std::min(a + 1, frames - 1);
+            for (int k = 0; k < ratio; ++k) {
+                const auto f = static_cast<float>(k * step);
+                float* o = &out[(a * static_cast<std::size_t>(ratio) + static_cast<std::size_t>(k)) * ch];
+                for (int c = 0; c < ch; ++c) o[c] = in[a * ch + c] + (in[b * ch + c] - in[a * ch + c]) * f;
+            }
+        }
+        return out;
+    }
     for (std::size_t i = 0; i < outFrames; ++i) {
         const double pos = static_cast<double>(i) * step;
         const auto a = std::min(static_cast<std::size_t>(pos), frames - 1);
@@ -56,9 +72,10 @@ std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std:
         error = std::string("cannot convert its format: ") + SDL_GetError();
         return nullptr;
     }
-    std::vector<Uint8> buf(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult));
-    std::memcpy(buf.data(), data, bytes);
-    cvt.buf = buf.data();
+    // Room for the conversion, not cleared: SDL writes all of what it reports.
+    const std::unique_ptr<Uint8[]> buf(new Uint8[static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult)]);
+    std::memcpy(buf.get(), data, bytes);
+    cvt.buf = buf.get();
     cvt.len = static_cast<int>(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
         error = std::string("cannot convert its samples: ") + SDL_GetError();
@@ -72,7 +89,7 @@ std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std:
     }
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    clip->samples = resample(reinterpret_cast<const float*>(buf.data()), frames, wav.freq);
+    clip->samples = resample(reinterpret_cast<const float*>(buf.get()), frames, wav.freq);
     return clip;
 }
 

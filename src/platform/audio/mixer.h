@@ -25,6 +25,9 @@ public:
 
     explicit Mixer(Engine& engine) : engine_(engine) {}
     void afterUpdate() override;
+    // Reads the clips of the scene's one-shot sounds (its screens' stings, those of the
+    // templates it copies) now, so the frame that plays one reads no file.
+    void sceneLoaded(int scene) override;
 
     // The clip assets/sounds/<name>.wav, read once; nullptr (logged once) when unusable.
     std::shared_ptr<const AudioClip> clip(const std::string& name);
