@@ -93,8 +93,13 @@ void boxDress::refresh() {
     const tw::Collider* c = box->getComponent<tw::Collider>();
     const int closed = c && !c->isTrigger() ? 1 : 0;
     const tw::Vec3 size = box->transform().lossyScale();
-    if (closed == builtClosed_ && glm::length(size - builtFor_) < 1e-4f) return;
-    builtFor_ = size;
-    builtClosed_ = closed;
-    if (auto* filter = getComponent<tw::MeshFilter>()) filter->setMesh(build(size, edge, closed == 1));
+    const bool resized = !looks_[0] || glm::length(size - builtFor_) >= 1e-4f;
+    if (closed == shownClosed_ && !resized) return;
+    if (resized) {
+        builtFor_ = size;
+        looks_[0] = build(size, edge, false);
+        looks_[1] = build(size, edge, true);
+    }
+    shownClosed_ = closed;
+    if (auto* filter = getComponent<tw::MeshFilter>()) filter->setMesh(looks_[closed]);
 }

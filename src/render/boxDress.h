@@ -2,7 +2,8 @@
 // Dresses a pass-once box (its parent) so the player can read what it will do: a frame along
 // its edges, and on every face but the bottom an open doorway with a "1" (you pass once) while
 // the box is a trigger volume, a cross once it has turned solid. The marks keep one world size
-// whatever the box's scale; the mesh is rebuilt when the scale or the box's state changes.
+// whatever the box's scale. Both looks are built for a scale at once, so the box turning solid
+// in play only swaps meshes; they are built again when the scale changes.
 #include "platform/graphics/mesh.h"
 #include "platform/registry.h"
 
@@ -22,5 +23,6 @@ public:
 private:
     void refresh();
     tw::Vec3 builtFor_{0.f};
-    int builtClosed_ = -1;
+    int shownClosed_ = -1;
+    tw::MeshPtr looks_[2];  // open, closed
 };
