@@ -82,6 +82,32 @@ bool overlap(const Rect& a, const Rect& b) {
     return w > 0.5f && h > 0.5f;
 }
 
+// The screen `s` shown at `size` over the store at `prefs` (in `language` where one is given)
+// and left to settle: glides and pops done, pulses not begun. Null where its scene fails to load.
+std::unique_ptr<Engine> showSettled(const Screen& s, const Size& size, const std::string& assets, const std::string& prefs,
+                                    const char* language = nullptr) {
+    EngineConfig c;
+    c.assetDirectory = assets;
+    c.prefsPath = prefs;
+    c.screenSize = Vec2(static_cast<float>(size.w), static_cast<float>(size.h));
+    auto e = std::make_unique<Engine>(c);
+    e->log().setStderrLevel(LogLevel::Error);
+    e->scenes().readBuildList();
+    e->localization().readTables("Localization");
+    if (language) e->localization().setLanguage(language);
+    if (!e->scenes().loadScene(s.scene)) return nullptr;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            e->input().beginFrame();
+            e->frame();
+        }
+    };
+    frames(2);
+    s.show(*e);
+    frames(30);
+    return e;
+}
+
 TEST(ScreenFit, EveryButtonOfEveryScreenIsInsideTheWindowAndFreeAtEverySize) {
     twtest::TempDir dir;
     const std::string assets = twtest::assetsWithLevels(dir, 25);  // three pages of levels
@@ -91,24 +117,9 @@ TEST(ScreenFit, EveryButtonOfEveryScreenIsInsideTheWindowAndFreeAtEverySize) {
             const std::string where = std::string(s.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
             const std::string prefs = (dir.path() / ("p" + std::to_string(run++) + ".sqlite")).string();
             twtest::seedStore(prefs, twtest::seedReturningPlayer);
-            EngineConfig c;
-            c.assetDirectory = assets;
-            c.prefsPath = prefs;
-            c.screenSize = Vec2(static_cast<float>(size.w), static_cast<float>(size.h));
-            Engine e(c);
-            e.log().setStderrLevel(LogLevel::Error);
-            e.scenes().readBuildList();
-            e.localization().readTables("Localization");
-            ASSERT_TRUE(e.scenes().loadScene(s.scene)) << where;
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    e.input().beginFrame();
-                    e.frame();
-                }
-            };
-            frames(2);
-            s.show(e);
-            frames(30);  // glides and pops settle; pulses have not begun
+            const std::unique_ptr<Engine> settled = showSettled(s, size, assets, prefs);
+            ASSERT_TRUE(settled) << where;
+            Engine& e = *settled;
             SceneObject* root = e.world().findPath(s.root);
             ASSERT_NE(root, nullptr) << where;
             std::vector<SceneObject*> buttons;
@@ -224,25 +235,9 @@ TEST(ScreenFit, EveryLabelOfEveryScreenFitsItsBoxInEveryLanguage) {
                     twtest::seedReturningPlayer(p);
                     p.setString("mylastLenguage", language);
                 });
-                EngineConfig c;
-                c.assetDirectory = assets;
-                c.prefsPath = prefs;
-                c.screenSize = Vec2(static_cast<float>(size.w), static_cast<float>(size.h));
-                Engine e(c);
-                e.log().setStderrLevel(LogLevel::Error);
-                e.scenes().readBuildList();
-                e.localization().readTables("Localization");
-                e.localization().setLanguage(language);
-                ASSERT_TRUE(e.scenes().loadScene(s.scene)) << where;
-                auto frames = [&](int n) {
-                    for (int i = 0; i < n; ++i) {
-                        e.input().beginFrame();
-                        e.frame();
-                    }
-                };
-                frames(2);
-                s.show(e);
-                frames(30);
+                const std::unique_ptr<Engine> settled = showSettled(s, size, assets, prefs, language);
+                ASSERT_TRUE(settled) << where;
+                Engine& e = *settled;
                 for (const UiCanvasDraw& canvas : e.module<UiSystem>()->drawList())
                     for (const UiDrawItem& item : canvas.items) {
                         if (item.kind != UiDrawItem::Kind::Text || item.text.empty()) continue;
