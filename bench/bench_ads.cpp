@@ -13,20 +13,7 @@
 #include "platform/engine.h"
 #include "platform/script_player.h"
 #include "replay/level_replay.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-thread_local bool tCounting = false;  // only the game loop's own allocations count
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_count.h"
 
 namespace {
 
@@ -73,12 +60,12 @@ void session(const char* mode, const std::vector<double>& taps, Figures& f) {
     for (int i = 0; i < 600; ++i) {
         e.input().beginFrame();
         player.feed();
-        const long before = gAllocations.load(std::memory_order_relaxed);
+        const long before = twbench::allocations();
         const long answeredBefore = answers;
-        tCounting = true;
+        twbench::countThisThread(true);  // only the game loop's own allocations count
         e.frame();
-        tCounting = false;
-        const long made = gAllocations.load(std::memory_order_relaxed) - before;
+        twbench::countThisThread(false);
+        const long made = twbench::allocations() - before;
         f.allocations += made;
         f.framesWithAllocations += made > 0;
         if (answers != answeredBefore) f.answerAllocations += made;

@@ -9,20 +9,10 @@
 
 #include "platform/engine.h"
 #include "platform/registry.h"
+#include "support/alloc_count.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting replacements of the global allocator; malloc/free underneath on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Google Benchmark runs every case on this thread, and every allocation counts.
+const bool kCountingEverything = (twbench::countEveryThread(), true);
 
 namespace {
 
@@ -38,14 +28,14 @@ void BM_FrameOf1000Objects(benchmark::State& state) {
     engine.log().setStderrLevel(tw::LogLevel::Error);
     for (int i = 0; i < 1000; ++i) engine.world().createObject("o" + std::to_string(i), 0).addComponent<Idle>();
     for (int i = 0; i < 10; ++i) engine.frame();  // settle: starts done, buffers grown
-    const long before = gAllocations.load();
+    const long before = twbench::allocations();
     long frames = 0;
     for (auto _ : state) {
         engine.input().beginFrame();
         engine.frame();
         ++frames;
     }
-    const double perFrame = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+    const double perFrame = static_cast<double>(twbench::allocations() - before) / static_cast<double>(frames);
     state.counters["allocs_per_frame"] = perFrame;
     state.SetLabel("goal: < 50 us per frame, 0 allocs per frame");
 }

@@ -28,23 +28,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "replay/level_replay.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-// Only the game loop's allocations count: the ad network's worker reads its cards on its
-// own thread, off the frame.
-thread_local bool tGameLoop = false;
-}  // namespace
-
-// Counting replacements of the global allocator; malloc/free underneath on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (tGameLoop) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_count.h"
 
 namespace {
 
@@ -93,11 +77,11 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
     perFrame.reserve(30 * 300);
     // To the decision and one second of the win or loss screen after it.
     for (int f = 1; f < 30 * 300; ++f) {
-        const long a0 = gAllocations.load();
+        const long a0 = twbench::allocations();
         const auto s = Clock::now();
         play->step();
         const double us = micros(Clock::now() - s);
-        const long allocs = gAllocations.load() - a0;
+        const long allocs = twbench::allocations() - a0;
         total += us;
         ++r.frames;
         if (us > r.worstMicros) {
@@ -254,11 +238,11 @@ void reportWorkshop(int rounds) {
         for (int f = 0; f < kSettle; ++f) play->step();
         double total = 0;
         for (int f = 0; f < kFrames; ++f) {
-            const long a0 = gAllocations.load();
+            const long a0 = twbench::allocations();
             const auto s = Clock::now();
             play->step();
             total += micros(Clock::now() - s);
-            const long allocs = gAllocations.load() - a0;
+            const long allocs = twbench::allocations() - a0;
             if (tapFrame(play->engine())) {
                 ++tapFrames;
                 tapAllocations += allocs;
@@ -285,7 +269,9 @@ void reportWorkshop(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tGameLoop = true;
+    // Only the game loop's allocations count: the ad network's worker reads its cards on its
+    // own thread, off the frame.
+    twbench::countThisThread(true);
     int rounds = 5;
     std::string only;
     for (int i = 1; i < argc; ++i) {

@@ -21,24 +21,12 @@
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "support/alloc_count.h"
 
-// ---- allocation counting ----
+// ---- Bullet's own allocations (our code's are counted by support/alloc_count) ----
 
 namespace {
-std::atomic<long> gNews{0};
 std::atomic<long> gBulletAllocs{0};
-
-void* countedNew(std::size_t n) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* countedAlignedNew(std::size_t n, std::align_val_t a) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
 
 void* bulletAlloc(std::size_t n) {
     gBulletAllocs.fetch_add(1, std::memory_order_relaxed);
@@ -46,19 +34,6 @@ void* bulletAlloc(std::size_t n) {
 }
 void bulletFree(void* p) { std::free(p); }
 }  // namespace
-
-void* operator new(std::size_t n) { return countedNew(n); }
-void* operator new[](std::size_t n) { return countedNew(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return countedAlignedNew(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAlignedNew(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -264,11 +239,11 @@ struct Side {
 
 template <class W>
 void runChunk(W& w, Side& side) {
-    const long news0 = gNews.load(), bullet0 = gBulletAllocs.load();
+    const long news0 = twbench::allocations(), bullet0 = gBulletAllocs.load();
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kChunk; ++i) w.stepOnce();
     const auto t1 = std::chrono::steady_clock::now();
-    side.news += gNews.load() - news0;
+    side.news += twbench::allocations() - news0;
     side.bulletAllocs += gBulletAllocs.load() - bullet0;
     side.chunkMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kChunk);
 }
@@ -276,6 +251,7 @@ void runChunk(W& w, Side& side) {
 }  // namespace
 
 int main() {
+    twbench::countEveryThread();  // our code's operator new; Bullet has its own allocator
     btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
     RawWorld raw;
     OurWorld ours;

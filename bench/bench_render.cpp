@@ -40,28 +40,7 @@
 #include "platform/window/gl.h"
 #include "platform/window/window_session.h"
 #include "platform/window/windowed.h"
-
-namespace {
-// Only what the game thread allocates between the start of a frame and its present counts.
-std::atomic<long> gAllocations{0};
-thread_local bool tCounting = false;
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_count.h"
 
 namespace {
 
@@ -218,8 +197,9 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
     auto frame = [&](bool split) {
         Frame f;
         f.split = split;
-        const long before = gAllocations.load(std::memory_order_relaxed);
-        tCounting = true;
+        const long before = twbench::allocations();
+        // Only what the game thread allocates between the start of a frame and its present counts.
+        twbench::countThisThread(true);
         const double c0 = processCpuMs();
         const auto t0 = Clock::now();
         e.input().beginFrame();
@@ -236,8 +216,8 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
         session.present();
         const auto t4 = Clock::now();
         f.cpu = processCpuMs() - c0;
-        tCounting = false;
-        f.allocations = gAllocations.load(std::memory_order_relaxed) - before;
+        twbench::countThisThread(false);
+        f.allocations = twbench::allocations() - before;
         f.total = ms(t0, t4), f.game = ms(t0, t1), f.scene = ms(t1, t2), f.ui = ms(t2, t3), f.present = ms(t3, t4);
         f.calls = tw::Graphics::of(e).stats().drawCalls;
         f.shadowMap = tw::Graphics::of(e).stats().shadowMapDrawn;

@@ -35,36 +35,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-
-// ---- allocation counting (our code's operator new; Bullet has its own allocator) ----
-
-namespace {
-std::atomic<long> gNews{0};
-void* countedNew(std::size_t n) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* countedAlignedNew(std::size_t n, std::align_val_t a) {
-    gNews.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedNew(n); }
-void* operator new[](std::size_t n) { return countedNew(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return countedAlignedNew(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAlignedNew(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "support/alloc_count.h"
 
 namespace {
 
@@ -331,12 +302,12 @@ using Clock = std::chrono::steady_clock;
 
 Result runRaw(const Variant& v) {
     RawW w(v.statics, v.kinematics);
-    const long news0 = gNews.load();
+    const long news0 = twbench::allocations();
     const auto t0 = Clock::now();
     for (int s = 0; s < kSteps; ++s) w.step();
     const auto t1 = Clock::now();
     Result r = w.finish();
-    r.news = gNews.load() - news0;
+    r.news = twbench::allocations() - news0;
     r.steps = kSteps;
     r.microsPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
     return r;
@@ -347,12 +318,12 @@ Result runEngine(const Variant& v) {
     // A query builds the Bullet world now, outside the timing, as the raw side is built
     // before its clock starts; the first frame then only starts the components.
     w.physics().overlapBox(tw::Vec3(0.f, -1e4f, 0.f), tw::Vec3(0.1f));
-    const long news0 = gNews.load();
+    const long news0 = twbench::allocations();
     const auto t0 = Clock::now();
     while (static_cast<long>(w.physics().stepCount()) < kSteps) w.frame();
     const auto t1 = Clock::now();
     Result r = w.finish();
-    r.news = gNews.load() - news0;
+    r.news = twbench::allocations() - news0;
     r.steps = static_cast<int>(w.physics().stepCount());
     r.microsPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / r.steps;
     return r;
@@ -420,6 +391,7 @@ void runVariant(const Variant& v, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    twbench::countEveryThread();  // our code's operator new; Bullet has its own allocator
     int rounds = 5;
     const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {

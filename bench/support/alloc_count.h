@@ -1,0 +1,14 @@
+// Every benchmark counts operator new calls through these replacements of the global allocator
+// (malloc and free underneath), so "allocations per frame" means the same in each of them.
+#pragma once
+
+namespace twbench {
+
+// operator new calls counted so far.
+long allocations();
+// Counts, or stops counting, the calling thread's calls (off until asked).
+void countThisThread(bool on);
+// Counts every thread's calls from now on.
+void countEveryThread();
+
+}  // namespace twbench
