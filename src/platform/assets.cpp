@@ -1,8 +1,11 @@
 #include "platform/assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "platform/engine.h"
 #include "platform/json_checks.h"
@@ -10,14 +13,40 @@
 
 namespace tw {
 
-nlohmann::json Assets::readJson(const std::string& relative) const {
+namespace {
+// In one read of the size the file has (no stream buffer, no copy).
+bool readWholeFile(const std::string& file, std::string& out) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::size_t used = 0;
+    out.resize(ok ? static_cast<std::size_t>(st.st_size) + 1 : 0);
+    while (ok) {
+        if (used == out.size()) out.resize(out.size() * 2);  // it grew meanwhile
+        const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(used);
+    return ok;
+}
+}  // namespace
+
+std::string Assets::readText(const std::string& relative) const {
     const std::string file = path(relative);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError(file + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw AssetError(file + ": cannot be read");
-    return parseJsonText(text.str(), file);
+    std::string text;
+    if (!readWholeFile(file, text)) throw AssetError(file + ": cannot be read");
+    return text;
+}
+
+nlohmann::json Assets::readJson(const std::string& relative) const {
+    return parseJsonText(readText(relative), path(relative));
 }
 
 SceneObject& Assets::prototype(const std::string& name) {

@@ -26,6 +26,8 @@ public:
     const std::string& directory() const { return dir_; }
     // Full path of an asset given relative to the asset directory.
     std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
+    // The bytes of an asset file; throws AssetError naming the file when it cannot be read.
+    std::string readText(const std::string& relative) const;
     // Parses a JSON asset; throws AssetError naming the file on failure.
     nlohmann::json readJson(const std::string& relative) const;
     // The prototype of `assets/templates/<name>.json`, built once and kept inactive;

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/json_checks.h"
 #include "platform/graphics/camera.h"
+#include "platform/graphics/mesh_file.h"
 #include "platform/graphics/renderer.h"
 #include "platform/physics/mesh_triangles.h"
 
@@ -68,80 +69,6 @@ bool fileExists(const std::string& path) {
 void checkName(const std::string& name, const char* what) {
     const std::string problem = assetNameProblem(name);
     if (!problem.empty()) throw AssetError(std::string("a ") + what + " name " + problem);
-}
-
-template <int N>
-std::vector<glm::vec<N, float, glm::defaultp>> readVectors(const Json& j, const std::string& where) {
-    using V = glm::vec<N, float, glm::defaultp>;
-    if (!j.is_array()) throw AssetError(where + ": expected a list of " + std::to_string(N) + "-number arrays");
-    std::vector<V> out;
-    out.reserve(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        const Json& e = j[i];
-        if (!e.is_array() || e.size() != N)
-            throw AssetError(where + ": item " + std::to_string(i) + ": expected " + std::to_string(N) + " numbers");
-        V v;
-        for (int k = 0; k < N; ++k) {
-            if (!jsonFloat(e[static_cast<std::size_t>(k)], v[k]))
-                throw AssetError(where + ": item " + std::to_string(i) + ": expected finite numbers (float)");
-        }
-        out.push_back(v);
-    }
-    return out;
-}
-
-std::vector<int> readIndices(const Json& j, std::size_t vertexCount, const std::string& where) {
-    if (!j.is_array()) throw AssetError(where + ": expected a list of vertex indices");
-    if (j.size() % 3 != 0) throw AssetError(where + ": the count of indices must be a multiple of 3");
-    std::vector<int> out;
-    out.reserve(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number_integer() || j[i].get<long long>() < 0 ||
-            static_cast<std::size_t>(j[i].get<long long>()) >= vertexCount)
-            throw AssetError(where + ": item " + std::to_string(i) + ": not a vertex index below " +
-                             std::to_string(vertexCount));
-        out.push_back(j[i].get<int>());
-    }
-    return out;
-}
-
-MeshPtr loadMeshFile(const Assets& assets, const std::string& name) {
-    const std::string rel = meshFile(name);
-    const std::string file = assets.path(rel);
-    const Json j = assets.readJson(rel);
-    if (!j.is_object()) throw AssetError(file + ": a mesh must be a JSON object");
-    for (const auto& [k, v] : j.items())
-        if (k != "vertices" && k != "normals" && k != "uv" && k != "triangles" && k != "submeshes")
-            throw AssetError(file + ": unknown field '" + k + "'");
-    if (!j.contains("vertices")) throw AssetError(file + ": field 'vertices' is missing");
-    auto m = std::make_shared<Mesh>(name);
-    auto verts = readVectors<3>(j["vertices"], file + ": field 'vertices'");
-    const std::size_t n = verts.size();
-    if (j.contains("normals")) {
-        auto normals = readVectors<3>(j["normals"], file + ": field 'normals'");
-        if (normals.size() != n) throw AssetError(file + ": field 'normals': needs one normal per vertex");
-        m->setNormals(std::move(normals));
-    }
-    if (j.contains("uv")) {
-        auto uv = readVectors<2>(j["uv"], file + ": field 'uv'");
-        if (uv.size() != n) throw AssetError(file + ": field 'uv': needs one coordinate per vertex");
-        m->setUv(std::move(uv));
-    }
-    m->setVertices(std::move(verts));
-    if (j.contains("submeshes")) {
-        const Json& s = j["submeshes"];
-        if (!s.is_array() || s.empty()) throw AssetError(file + ": field 'submeshes': expected a list of index lists");
-        for (std::size_t i = 0; i < s.size(); ++i)
-            m->setTriangles(readIndices(s[i], n, file + ": field 'submeshes': item " + std::to_string(i)),
-                            static_cast<int>(i));
-    } else if (j.contains("triangles")) {
-        m->setTriangles(readIndices(j["triangles"], n, file + ": field 'triangles'"));
-    } else {
-        throw AssetError(file + ": needs 'triangles' or 'submeshes'");
-    }
-    if (!j.contains("normals")) m->recalculateNormals();
-    if (!j.contains("uv")) m->setUv(std::vector<Vec2>(n, Vec2(0.f)));
-    return m;
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+#include "platform/graphics/mesh_file.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "platform/assets.h"
+#include "platform/json_checks.h"
+
+namespace tw {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// What a mesh file gives, before it becomes a mesh (both readers fill it).
+struct MeshArrays {
+    std::vector<Vec3> vertices, normals;
+    std::vector<Vec2> uv;
+    std::vector<std::vector<int>> triangles;  // one list, or one per submesh
+    bool hasNormals = false, hasUv = false, hasSubmeshes = false;
+};
+
+MeshPtr makeMesh(MeshArrays a, const std::string& name) {
+    auto m = std::make_shared<Mesh>(name);
+    const std::size_t n = a.vertices.size();
+    if (a.hasNormals) m->setNormals(std::move(a.normals));
+    if (a.hasUv) m->setUv(std::move(a.uv));
+    m->setVertices(std::move(a.vertices));
+    if (a.hasSubmeshes) {
+        for (std::size_t i = 0; i < a.triangles.size(); ++i) m->setTriangles(std::move(a.triangles[i]), static_cast<int>(i));
+    } else {
+        m->setTriangles(std::move(a.triangles.front()));
+    }
+    if (!a.hasNormals) m->recalculateNormals();
+    if (!a.hasUv) m->setUv(std::vector<Vec2>(n, Vec2(0.f)));
+    return m;
+}
+
+// ---- the quick pass ----
+
+class PlainMeshReader {
+public:
+    explicit PlainMeshReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool read(MeshArrays& out) {
+        enum : unsigned { kVertices = 1, kNormals = 2, kUv = 4, kTriangles = 8, kSubmeshes = 16 };
+        unsigned seen = 0;
+        std::vector<int> triangles;
+        if (!take('{')) return false;
+        if (!take('}')) {
+            do {
+                std::string_view k;
+                if (!key(k) || !take(':')) return false;
+                unsigned bit = 0;
+                bool ok = false;
+                if (k == "vertices") bit = kVertices, ok = vectors(out.vertices);
+                else if (k == "normals") bit = kNormals, ok = vectors(out.normals);
+                else if (k == "uv") bit = kUv, ok = vectors(out.uv);
+                else if (k == "triangles") bit = kTriangles, ok = indices(triangles);
+                else if (k == "submeshes") bit = kSubmeshes, ok = submeshes(out.triangles);
+                if (!ok || (seen & bit)) return false;
+                seen |= bit;
+            } while (take(','));
+            if (!take('}')) return false;
+        }
+        skipSpace();
+        if (p_ != end_ || !(seen & kVertices)) return false;
+        out.hasNormals = seen & kNormals;
+        out.hasUv = seen & kUv;
+        out.hasSubmeshes = seen & kSubmeshes;
+        if (!out.hasSubmeshes) {
+            if (!(seen & kTriangles)) return false;
+            out.triangles.assign(1, std::move(triangles));
+        } else if (out.triangles.empty()) {
+            return false;
+        }
+        const std::size_t n = out.vertices.size();
+        if ((out.hasNormals && out.normals.size() != n) || (out.hasUv && out.uv.size() != n)) return false;
+        for (const auto& list : out.triangles) {
+            if (list.size() % 3 != 0) return false;
+            for (int i : list)
+                if (static_cast<std::size_t>(i) >= n) return false;
+        }
+        return true;
+    }
+
+private:
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool take(char c) {
+        skipSpace();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    // A field name without escapes.
+    bool key(std::string_view& out) {
+        if (!take('"')) return false;
+        const char* start = p_;
+        while (p_ != end_ && *p_ != '"') {
+            if (*p_ == '\\' || static_cast<unsigned char>(*p_) < 0x20) return false;
+            ++p_;
+        }
+        if (p_ == end_) return false;
+        out = std::string_view(start, static_cast<std::size_t>(p_ - start));
+        ++p_;
+        return true;
+    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+    // One JSON number, strictly by its grammar; `integer` when it has no fraction or exponent.
+    bool numberToken(const char*& start, bool& integer) {
+        skipSpace();
+        start = p_;
+        if (p_ != end_ && *p_ == '-') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0') ++p_;
+        else if (digit(*p_)) while (p_ != end_ && digit(*p_)) ++p_;
+        else return false;
+        integer = true;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) ++p_;
+            integer = false;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) ++p_;
+            integer = false;
+        }
+        return true;
+    }
+    // A number as a float field takes it: finite and within float's range.
+    bool floatNumber(float& out) {
+        const char* start = nullptr;
+        bool integer = false;
+        if (!numberToken(start, integer)) return false;
+        double v = 0;
+        const auto r = std::from_chars(start, p_, v);
+        if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v) ||
+            std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+            return false;
+        // A whole number is read as an integer first, so "-0" is plain zero.
+        if (integer && v == 0) v = 0;
+        out = static_cast<float>(v);
+        return true;
+    }
+    bool index(int& out) {
+        const char* start = nullptr;
+        bool integer = false;
+        if (!numberToken(start, integer) || !integer) return false;
+        long long v = 0;
+        const auto r = std::from_chars(start, p_, v);
+        if (r.ec != std::errc() || r.ptr != p_ || v < 0 || v > INT_MAX) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    template <int N>
+    bool vectors(std::vector<glm::vec<N, float, glm::defaultp>>& out) {
+        if (!take('[')) return false;
+        if (take(']')) return true;
+        do {
+            glm::vec<N, float, glm::defaultp> v;
+            if (!take('[')) return false;
+            for (int k = 0; k < N; ++k)
+                if ((k > 0 && !take(',')) || !floatNumber(v[k])) return false;
+            if (!take(']')) return false;
+            out.push_back(v);
+        } while (take(','));
+        return take(']');
+    }
+    bool indices(std::vector<int>& out) {
+        if (!take('[')) return false;
+        if (take(']')) return true;
+        do {
+            int i = 0;
+            if (!index(i)) return false;
+            out.push_back(i);
+        } while (take(','));
+        return take(']');
+    }
+    bool submeshes(std::vector<std::vector<int>>& out) {
+        if (!take('[')) return false;
+        if (take(']')) return true;
+        do {
+            out.emplace_back();
+            if (!indices(out.back())) return false;
+        } while (take(','));
+        return take(']');
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+// ---- the general reader ----
+
+template <int N>
+std::vector<glm::vec<N, float, glm::defaultp>> readVectors(const Json& j, const std::string& where) {
+    using V = glm::vec<N, float, glm::defaultp>;
+    if (!j.is_array()) throw AssetError(where + ": expected a list of " + std::to_string(N) + "-number arrays");
+    std::vector<V> out;
+    out.reserve(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const Json& e = j[i];
+        if (!e.is_array() || e.size() != N)
+            throw AssetError(where + ": item " + std::to_string(i) + ": expected " + std::to_string(N) + " numbers");
+        V v;
+        for (int k = 0; k < N; ++k) {
+            if (!jsonFloat(e[static_cast<std::size_t>(k)], v[k]))
+                throw AssetError(where + ": item " + std::to_string(i) + ": expected finite numbers (float)");
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+std::vector<int> readIndices(const Json& j, std::size_t vertexCount, const std::string& where) {
+    if (!j.is_array()) throw AssetError(where + ": expected a list of vertex indices");
+    if (j.size() % 3 != 0) throw AssetError(where + ": the count of indices must be a multiple of 3");
+    std::vector<int> out;
+    out.reserve(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number_integer() || j[i].get<long long>() < 0 ||
+            static_cast<std::size_t>(j[i].get<long long>()) >= vertexCount)
+            throw AssetError(where + ": item " + std::to_string(i) + ": not a vertex index below " +
+                             std::to_string(vertexCount));
+        out.push_back(j[i].get<int>());
+    }
+    return out;
+}
+
+}  // namespace
+
+MeshPtr readPlainMesh(std::string_view text, const std::string& name) {
+    MeshArrays a;
+    if (!PlainMeshReader(text).read(a)) return nullptr;
+    return makeMesh(std::move(a), name);
+}
+
+MeshPtr readMeshJson(const std::string& text, const std::string& name, const std::string& file) {
+    const Json j = parseJsonText(text, file);
+    if (!j.is_object()) throw AssetError(file + ": a mesh must be a JSON object");
+    for (const auto& [k, v] : j.items())
+        if (k != "vertices" && k != "normals" && k != "uv" && k != "triangles" && k != "submeshes")
+            throw AssetError(file + ": unknown field '" + k + "'");
+    if (!j.contains("vertices")) throw AssetError(file + ": field 'vertices' is missing");
+    MeshArrays a;
+    a.vertices = readVectors<3>(j["vertices"], file + ": field 'vertices'");
+    const std::size_t n = a.vertices.size();
+    if ((a.hasNormals = j.contains("normals"))) {
+        a.normals = readVectors<3>(j["normals"], file + ": field 'normals'");
+        if (a.normals.size() != n) throw AssetError(file + ": field 'normals': needs one normal per vertex");
+    }
+    if ((a.hasUv = j.contains("uv"))) {
+        a.uv = readVectors<2>(j["uv"], file + ": field 'uv'");
+        if (a.uv.size() != n) throw AssetError(file + ": field 'uv': needs one coordinate per vertex");
+    }
+    if (j.contains("submeshes")) {
+        const Json& s = j["submeshes"];
+        if (!s.is_array() || s.empty()) throw AssetError(file + ": field 'submeshes': expected a list of index lists");
+        a.hasSubmeshes = true;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            a.triangles.push_back(readIndices(s[i], n, file + ": field 'submeshes': item " + std::to_string(i)));
+    } else if (j.contains("triangles")) {
+        a.triangles.push_back(readIndices(j["triangles"], n, file + ": field 'triangles'"));
+    } else {
+        throw AssetError(file + ": needs 'triangles' or 'submeshes'");
+    }
+    return makeMesh(std::move(a), name);
+}
+
+MeshPtr loadMeshFile(const Assets& assets, const std::string& name) {
+    const std::string rel = "meshes/" + name + ".json";
+    const std::string text = assets.readText(rel);
+    if (MeshPtr m = readPlainMesh(text, name)) return m;
+    return readMeshJson(text, name, assets.path(rel));
+}
+
+}  // namespace tw
