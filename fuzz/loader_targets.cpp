@@ -7,6 +7,9 @@
 #include "fuzz_target.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/mesh_file.h"
+#include "platform/json_checks.h"
+#include "platform/json_quick.h"
 #include "platform/run_options.h"
 #include "platform/script.h"
 
@@ -82,11 +85,37 @@ TW_FUZZ_TARGET(material, "materials/*.json") {
 }
 
 TW_FUZZ_TARGET(mesh, "meshes/*.json") {
+    // What the quick pass takes, the general reader takes as the same mesh.
+    if (const tw::MeshPtr quick = tw::readPlainMesh(input, "m")) {
+        try {
+            const tw::MeshPtr general = tw::readMeshJson(input, "m", "m.json");
+            bool same = quick->vertices() == general->vertices() && quick->normals() == general->normals() &&
+                        quick->uv() == general->uv() && quick->subMeshCount() == general->subMeshCount();
+            for (int i = 0; same && i < quick->subMeshCount(); ++i) same = quick->getTriangles(i) == general->getTriangles(i);
+            require(same, "the quick mesh pass built another mesh than the general reader");
+        } catch (const tw::AssetError&) {
+            require(false, "the quick mesh pass took a file the general reader refuses");
+        }
+    }
     const std::string name = sandbox.put("meshes", ".json", input);
     try {
         tw::Graphics::of(sandbox.engine()).sharedMesh(name);
     } catch (const tw::AssetError&) {
     }
+}
+
+// The quick JSON pass against nlohmann's parser: what it takes, the parser takes as the same tree.
+TW_FUZZ_TARGET(json_quick, "templates/*.json") {
+    nlohmann::json quick;
+    if (!tw::readPlainJson(input, quick, tw::limits::kJsonDepth)) return;
+    nlohmann::json full;
+    try {
+        full = nlohmann::json::parse(input);
+    } catch (const nlohmann::json::exception&) {
+        require(false, "the quick JSON pass took text the parser refuses");
+    }
+    // dump() tells 1 from 1.0 and -0 from -0.0, which == does not.
+    require(quick == full && quick.dump() == full.dump(), "the quick JSON pass built another tree than the parser");
 }
 
 TW_FUZZ_TARGET(texture_settings, "textures/textures.json") {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/json_quick.h"
 
 namespace tw {
 
@@ -32,6 +33,9 @@ int textDepth(const std::string& text, int cap) {
 }  // namespace
 
 nlohmann::json parseJsonText(const std::string& text, const std::string& file) {
+    // Plain files take the quick pass; the rest are checked and parsed the general way,
+    // whose errors name what is wrong.
+    if (nlohmann::json j; readPlainJson(text, j, limits::kJsonDepth)) return j;
     if (textDepth(text, limits::kJsonDepth) > limits::kJsonDepth)
         throw AssetError(file + ": bad JSON: lists and objects nested deeper than " +
                          std::to_string(limits::kJsonDepth) + " levels");
