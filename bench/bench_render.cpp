@@ -6,14 +6,16 @@
 // (operator new on the game thread) per frame. Goals are printed beside the figures.
 //
 //   bench_render [--levels 1,6] [--sizes 1280x720,1920x1080] [--end-frames 600] [--rounds 3]
-//                [--redraw N]
+//                [--redraw N] [--shots DIR]
 //
 // With --rounds N every run is repeated and the median of each figure is kept (the machine is
 // shared; pin the benchmark with taskset for steadier numbers). "cpu" is the process's CPU
 // time per frame, the game thread and the rasteriser's together. --redraw N draws one frame
 // of play and one of the end screen N times more and prints the least 3D and UI time: the
-// steadiest figure to compare two builds by on a busy machine. Without a display the benchmark
-// starts itself again under xvfb-run, and says so and stops when that is missing too.
+// steadiest figure to compare two builds by on a busy machine. --shots DIR writes a picture of
+// each run's end screen (its 300th frame) into DIR, to look at what was measured. Without a
+// display the benchmark starts itself again under xvfb-run, and says so and stops when that is
+// missing too.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -137,6 +139,7 @@ void add(Phase& p, const Frame& f) {
 }
 
 int gRedraw = 0;  // --redraw N
+std::string gShots;  // --shots DIR: a picture of each run's end screen
 
 // The frame on screen drawn again `n` times, each stage finished: the least scene and UI ms
 // (the cost of drawing it on a quiet moment of a busy machine).
@@ -241,6 +244,17 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
         for (int i = 0; i < endFrames; ++i) {
             add(run.end, frame(i % kSplitEvery == kSplitEvery - 1));
             if (gRedraw && i == std::min(endFrames - 1, 300)) redraw(session, gRedraw, "end");
+            if (!gShots.empty() && i == std::min(endFrames - 1, 300)) {
+                char name[64];
+                std::snprintf(name, sizeof name, "end_%02d_%dx%d.png", level, size.w, size.h);
+                std::string shotError;
+                // The frame just shown, drawn again and read before it is presented.
+                session.drawScene();
+                session.drawUi();
+                if (!session.screenshot((std::filesystem::path(gShots) / name).string(), shotError))
+                    std::printf("bench_render: no picture %s: %s\n", name, shotError.c_str());
+                session.present();
+            }
         }
     }
     run.meshMb = static_cast<double>(session.meshBytes()) / (1024.0 * 1024.0);
@@ -356,6 +370,7 @@ int main(int argc, char** argv) {
         else if (a == "--end-frames") endFrames = std::max(1, std::atoi(v)), ++i;
         else if (a == "--rounds") rounds = std::max(1, std::atoi(v)), ++i;
         else if (a == "--redraw") gRedraw = std::max(1, std::atoi(v)), ++i;
+        else if (a == "--shots") gShots = v, ++i;
         else if (a == "--sizes") {
             sizes.clear();
             for (const char* p = v; *p;) {
@@ -367,7 +382,7 @@ int main(int argc, char** argv) {
             }
             ++i;
         } else {
-            std::printf("usage: bench_render [--levels 1,6] [--sizes 1280x720,1920x1080] [--end-frames N] [--rounds N]\n");
+            std::printf("usage: bench_render [--levels 1,6] [--sizes 1280x720,1920x1080] [--end-frames N] [--rounds N] [--redraw N] [--shots DIR]\n");
             return 2;
         }
     }

@@ -29,7 +29,7 @@ json rect(json anchorMin, json anchorMax, json pivot, json pos, json size) {
 // dim over the screen drawn first, `inset` pixels in from each edge, and a text field whose
 // label says "Tap" until the script types into it. With `emptyCanvasBelow` a canvas sorted
 // below it holds only a hidden picture (a hint waiting for its moment).
-std::string sceneWithDim(int inset, bool emptyCanvasBelow = false, const json& afterDim = json::array()) {
+std::string sceneWithDim(double inset, bool emptyCanvasBelow = false, const json& afterDim = json::array()) {
     std::ifstream in(tw::Engine::defaultAssetDirectory() + "/scenes/test_render.json");
     json scene = json::parse(in);
     if (emptyCanvasBelow)
@@ -154,6 +154,39 @@ TEST_F(UiPass, AnOpaquePanelOverTheDimIsPaintedBeforeTheSceneAsTheUiWouldHaveDra
     const unsigned char* mid = covered.at(800, 300);
     EXPECT_GT(int(mid[0]), 235);
     EXPECT_GT(int(mid[2]), 235);
+}
+
+TEST_F(UiPass, ADimAHairShortOfTheEdgesStillHidesTheSceneUnderThePanel) {
+    // A stretched dim's edges come out a hair off the screen's by float rounding (the win
+    // screen's: 0.00006 px). Holding every pixel centre, it is still the scene's to blend, so
+    // the panel over it is painted first in one flat colour; one that leaves a pixel row bare
+    // is the UI's to draw, and the scene then shows faintly through the 97 % panel.
+    const json panel = {{"name", "Panel"},
+                        {"components",
+                         {rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {680, 620}),
+                          {{"type", "Image"}, {"sprite", "panel"}, {"color", {1, 1, 1, 0.97}}, {"raycastTarget", false}}}}};
+    const struct {
+        double inset;
+        bool flat;
+    } cases[] = {{0.0, true}, {0.004, true}, {-0.004, true}, {0.2, true}, {1.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("dim " + std::to_string(c.inset) + " px in from each edge");
+        const Picture p = shoot("hair", sceneWithDim(c.inset, false, json::array({panel})));
+        ASSERT_EQ(p.w, 1280);
+        // The panel's middle right of the text field, clear of the widgets drawn over it.
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (int y = 160; y < 560; ++y)
+            for (int x = 700; x < 940; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    lo[ch] = std::min(lo[ch], int(p.at(x, y)[ch])), hi[ch] = std::max(hi[ch], int(p.at(x, y)[ch]));
+        int spread = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_GT(lo[ch], 225) << "the panel's middle is near white";
+            spread = std::max(spread, hi[ch] - lo[ch]);
+        }
+        if (c.flat) EXPECT_EQ(spread, 0) << "the scene shows through the panel";
+        else EXPECT_GE(spread, 2) << "the test scene shows nothing behind the panel to tell the two apart";
+    }
 }
 
 TEST_F(UiPass, ALabelShowsItsNewTextAsSoonAsItChanges) {

@@ -223,8 +223,12 @@ namespace {
 std::uint64_t slotKey(std::uint64_t group, std::size_t index) { return ((group << 32 | index) << 1) | 1u; }
 std::uint64_t objectKey(const SceneObject* o) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(o)); }
 
+// Whether the quad holds the centre of every pixel: it is then drawn on all of them. A
+// stretched rectangle's edges wander off the screen's by float rounding (0.00006 px on the
+// win screen's dim), which must not keep it out of the scene's shading.
 bool coversScreen(const Rect& r, int width, int height) {
-    return r.x <= 0.f && r.y <= 0.f && r.x + r.width >= static_cast<float>(width) && r.y + r.height >= static_cast<float>(height);
+    return r.x < 0.5f && r.y < 0.5f && r.x + r.width > static_cast<float>(width) - 0.5f &&
+           r.y + r.height > static_cast<float>(height) - 0.5f;
 }
 
 }  // namespace
