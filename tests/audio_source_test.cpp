@@ -5,10 +5,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/registry.h"
@@ -45,6 +48,38 @@ std::string sineWav(double seconds, int rate = 22050) {
     for (std::uint32_t i = 0; i < n; ++i)
         u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(16000 * std::sin(2 * 3.14159265 * 440.0 * i / rate))));
     return s;
+}
+
+// A WAV file of `frames` frames of integer PCM, each sample from `sample(frame, channel)`,
+// with `extra` chunks (id and body) before "fmt ".
+std::string pcmWav(int channels, int bits, int rate, std::uint32_t frames, const std::function<int(std::uint32_t, int)>& sample,
+                   const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+    std::string body;
+    auto put = [&](std::string& to, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) to.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    for (const auto& [id, data] : extra) {
+        body += id;
+        put(body, static_cast<std::uint32_t>(data.size()), 4);
+        body += data;
+        if (data.size() % 2) body.push_back('\0');
+    }
+    const auto block = static_cast<std::uint32_t>(channels * bits / 8);
+    body += "fmt ";
+    put(body, 16, 4);
+    put(body, 1, 2);
+    put(body, static_cast<std::uint32_t>(channels), 2);
+    put(body, static_cast<std::uint32_t>(rate), 4);
+    put(body, static_cast<std::uint32_t>(rate) * block, 4);
+    put(body, block, 2);
+    put(body, static_cast<std::uint32_t>(bits), 2);
+    body += "data";
+    put(body, frames * block, 4);
+    for (std::uint32_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) put(body, static_cast<std::uint32_t>(sample(f, c)), bits / 8);
+    std::string s = "RIFF";
+    put(s, static_cast<std::uint32_t>(body.size() + 4), 4);
+    return s + "WAVE" + body;
 }
 
 float peak(const std::vector<float>& b) {
@@ -104,6 +139,54 @@ TEST_F(AudioTest, ClipsAreResampledLinearlyToTheMixersRate) {
             ASSERT_EQ(clip->samples[o * 2], clip->samples[o * 2 + 1]) << rate << " Hz, frame " << o;
         }
     }
+}
+
+// The shipped files and others of plain 16-bit PCM are read without SDL, to the same bits;
+// other kinds still go through SDL.
+TEST_F(AudioTest, PlainPcmFilesReadDirectlyToTheSamplesSdlGives) {
+    auto same = [](const AudioClip& a, const AudioClip& b) {
+        return a.samples.size() == b.samples.size() &&
+               std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)) == 0;
+    };
+    auto bothWays = [&](const std::string& file, const std::string& bytes) {
+        std::string error;
+        const auto bySdl = loadWavWithSdl(file, "x", error);
+        ASSERT_NE(bySdl, nullptr) << file << ": " << error;
+        const auto direct = readPlainWav(bytes, "x");
+        ASSERT_NE(direct, nullptr) << file;
+        EXPECT_TRUE(same(*direct, *bySdl)) << file;
+    };
+    int shipped = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::defaultAssetDirectory() + "/sounds")) {
+        ++shipped;
+        std::string bytes(std::filesystem::file_size(entry.path()), '\0');
+        std::FILE* f = std::fopen(entry.path().c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+        bothWays(entry.path().string(), bytes);
+    }
+    EXPECT_GT(shipped, 5);
+    auto wave = [](std::uint32_t f, int c) { return static_cast<int>(30000 * std::sin(0.05 * f + c)) & 0xffff; };
+    const std::pair<const char*, std::string> taken[] = {
+        {"mono_22050", pcmWav(1, 16, 22050, 1001, wave)},
+        {"stereo_44100", pcmWav(2, 16, 44100, 700, wave)},
+        {"stereo_16000", pcmWav(2, 16, 16000, 333, wave)},
+        {"mono_11025_extremes", pcmWav(1, 16, 11025, 4, [](std::uint32_t f, int) { return f % 2 ? 0x8000 : 0x7fff; })},
+        {"with_a_list_chunk", pcmWav(1, 16, 22050, 50, wave, {{"LIST", "odd"}})},
+    };
+    for (const auto& [name, bytes] : taken) {
+        e.dir.write(std::string("sounds/") + name + ".wav", bytes);
+        bothWays((e.dir.path() / "sounds" / (std::string(name) + ".wav")).string(), bytes);
+    }
+    // 8-bit samples: SDL's; so is a file whose sizes do not add up.
+    const std::string eight = pcmWav(1, 8, 22050, 100, [](std::uint32_t f, int) { return static_cast<int>(f); });
+    std::string cut = pcmWav(1, 16, 22050, 100, wave);
+    cut.resize(cut.size() - 10);
+    for (const std::string& bytes : {eight, cut}) EXPECT_EQ(readPlainWav(bytes, "x"), nullptr);
+    e.dir.write("sounds/eight.wav", eight);
+    ASSERT_NE(mixer->clip("eight"), nullptr);
+    EXPECT_EQ(mixer->clip("eight")->frames(), 200u);
 }
 
 // 30 frames a second: every frame plays 1470 samples.

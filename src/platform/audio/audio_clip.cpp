@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -45,9 +47,104 @@ std::vector<float> resample(const float* in, std::size_t frames, int rate) {
     return out;
 }
 
+std::uint32_t le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// A 16-bit sample as SDL converts it.
+float sampleAt(const unsigned char* p) { return static_cast<float>(static_cast<std::int16_t>(le16(p))) * (1.f / 32768.f); }
+
+// 16-bit PCM of `Ch` channels (a mono one on both sides) to the mixer's frames, in one walk
+// for the power-of-two rates: the same values SDL's conversion and resample() give.
+template <int Ch>
+std::vector<float> drawOut(const unsigned char* pcm, std::size_t frames, int rate) {
+    constexpr int out = AudioClip::kChannels;
+    const int ratio = AudioClip::kSampleRate / rate;
+    if (AudioClip::kSampleRate % rate != 0 || (ratio & (ratio - 1)) != 0) {
+        std::vector<float> stereo(frames * out);
+        for (std::size_t i = 0; i < frames; ++i)
+            for (int c = 0; c < out; ++c) stereo[i * out + c] = sampleAt(pcm + (i * Ch + (Ch == 1 ? 0 : c)) * 2);
+        return resample(stereo.data(), frames, rate);
+    }
+    const double step = static_cast<double>(rate) / AudioClip::kSampleRate;
+    // The ratio's fractions, as resample() rounds them; 44100 = 2² · 3² · 5² · 7², so a
+    // power-of-two ratio is 1, 2 or 4.
+    float weight[4];
+    for (int k = 0; k < ratio; ++k) weight[k] = static_cast<float>(k * step);
+    std::vector<float> samples(frames * static_cast<std::size_t>(ratio) * out);
+    float* o = samples.data();
+    float va[Ch], vb[Ch];
+    for (int c = 0; c < Ch; ++c) vb[c] = sampleAt(pcm + c * 2);
+    for (std::size_t a = 0; a < frames; ++a) {
+        const std::size_t b = std::min(a + 1, frames - 1);
+        for (int c = 0; c < Ch; ++c) {
+            va[c] = vb[c];
+            vb[c] = sampleAt(pcm + (b * Ch + static_cast<std::size_t>(c)) * 2);
+        }
+        for (int k = 0; k < ratio; ++k) {
+            for (int c = 0; c < out; ++c) {
+                const int from = Ch == 1 ? 0 : c;
+                *o++ = va[from] + (vb[from] - va[from]) * weight[k];
+            }
+        }
+    }
+    return samples;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return false;
+    char buf[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
+    return !std::ferror(f.get());
+}
+
 }  // namespace
 
+std::shared_ptr<const AudioClip> readPlainWav(std::string_view bytes, const std::string& name) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0 ||
+        static_cast<std::size_t>(le32(b + 4)) + 8 != size)
+        return nullptr;
+    int channels = 0, rate = 0;
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::size_t length = le32(b + at + 4);
+        const unsigned char* body = b + at + 8;
+        if (length > size - at - 8) return nullptr;
+        if (std::memcmp(b + at, "fmt ", 4) == 0) {
+            // 16-bit integer PCM, mono or stereo, nothing else.
+            if (channels || length < 16 || le16(body) != 1 || le16(body + 14) != 16) return nullptr;
+            channels = le16(body + 2);
+            rate = static_cast<int>(le32(body + 4));
+            if ((channels != 1 && channels != 2) || rate <= 0 || rate > 384000 || le16(body + 12) != channels * 2 ||
+                le32(body + 8) != static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(channels) * 2)
+                return nullptr;
+        } else if (std::memcmp(b + at, "data", 4) == 0) {
+            if (!channels || length == 0 || length % static_cast<std::size_t>(channels * 2) != 0) return nullptr;
+            const std::size_t frames = length / static_cast<std::size_t>(channels * 2);
+            auto clip = std::make_shared<AudioClip>();
+            clip->name = name;
+            clip->samples = channels == 1 ? drawOut<1>(body, frames, rate) : drawOut<2>(body, frames, rate);
+            return clip;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return nullptr;
+}
+
 std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std::string& name, std::string& error) {
+    // The plain PCM files the game ships, read here; any other kind through SDL.
+    std::string bytes;
+    if (readFile(path, bytes))
+        if (auto clip = readPlainWav(bytes, name)) return clip;
+    return loadWavWithSdl(path, name, error);
+}
+
+std::shared_ptr<const AudioClip> loadWavWithSdl(const std::string& path, const std::string& name, std::string& error) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         error = "cannot be read";

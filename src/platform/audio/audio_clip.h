@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
@@ -21,5 +22,10 @@ struct AudioClip {
 // Reads a WAV file of any format SDL knows and converts it. On failure returns nullptr
 // and puts the reason in `error`.
 std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std::string& name, std::string& error);
+
+// The two ways in: 16-bit PCM mono or stereo read directly (nullptr for any other file), and
+// SDL for every format it knows. They give the same samples for a file both take.
+std::shared_ptr<const AudioClip> readPlainWav(std::string_view bytes, const std::string& name);
+std::shared_ptr<const AudioClip> loadWavWithSdl(const std::string& path, const std::string& name, std::string& error);
 
 }  // namespace tw
