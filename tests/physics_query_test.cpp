@@ -119,4 +119,30 @@ TEST_F(Queries, AColliderFollowsEveryMoveOfTheObjectsAboveIt) {
     EXPECT_EQ(at({0, -4, 3}), (std::vector<std::string>{"still"}));
 }
 
+TEST_F(Queries, AStaticColliderFollowsItsObjectAfterItsNeighbourLeaves) {
+    // Two colliders on one object: switching one off must not leave the other blind to later
+    // moves, whether it moves in the same frame, a step later, or between steps.
+    struct Case {
+        const char* name;
+        bool stepBeforeMove;
+        bool stepAfterMove;
+    };
+    for (const Case& k : {Case{"same frame", false, true}, Case{"a step later", true, true},
+                          Case{"between steps", true, false}}) {
+        SCOPED_TRACE(k.name);
+        SceneObject& post = box("post", {0, 0, 0}, {0.4f, 0.4f, 0.4f});
+        auto& second = post.addComponent<SphereCollider>();
+        second.setRadius(0.2f);
+        steps(1);
+        second.setEnabled(false);
+        if (k.stepBeforeMove) steps(1);
+        post.transform().setPosition({0, 6, 0});
+        if (k.stepAfterMove) steps(1);
+        EXPECT_EQ(names(physics().overlapBox({0, 6, 0}, Vec3(0.05f))), (std::vector<std::string>{"post"}));
+        EXPECT_TRUE(physics().overlapBox({0, 0, 0}, Vec3(0.05f)).empty());
+        world().destroyImmediate(post);
+        steps(1);
+    }
+}
+
 }  // namespace

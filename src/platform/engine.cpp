@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 
@@ -41,12 +42,19 @@ Engine::Engine(EngineConfig config)
     prefs_.open(config_.prefsPath);
     prefs_.setSaveListener([this](int keys) { events_.emit("store_save", {{"keys", keys}}); });
     for (const auto& m : engineModules()) modules_.push_back(m.factory(*this));
+    modulesReady_ = true;
+}
+
+std::size_t Engine::nextModuleSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 Engine::~Engine() {
     // Objects go first, with their onDestroy calls, while every module still exists.
     for (SceneObject* r : world_.roots(INT_MIN)) world_.destroyImmediate(*r);
     world_.endOfFrame();
+    modulesReady_ = false;
     modules_.clear();
 }
 

@@ -12,6 +12,7 @@
 //   6. modules after update (animation, particles, audio)
 //   7. timed and end-of-frame destruction
 //   8. drawing, then the GUI pass
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -72,12 +73,18 @@ public:
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }
 
-    // The module of type M (nullptr when that module is not built in).
+    // The module of type M (nullptr when that module is not built in). Components ask for
+    // theirs every step, so each type's answer is kept once every module exists.
     template <class M>
     M* module() const {
-        for (const auto& m : modules_)
-            if (auto* p = dynamic_cast<M*>(m.get())) return p;
-        return nullptr;
+        static const std::size_t slot = nextModuleSlot();
+        if (!modulesReady_ || slot >= kModuleSlots) return findModule<M>();
+        ModuleSlot& s = moduleSlots_[slot];
+        if (!s.known) {
+            s.module = findModule<M>();
+            s.known = true;
+        }
+        return static_cast<M*>(s.module);
     }
     const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
 
@@ -95,6 +102,20 @@ public:
     static std::string defaultAssetDirectory();
 
 private:
+    template <class M>
+    M* findModule() const {
+        for (const auto& m : modules_)
+            if (auto* p = dynamic_cast<M*>(m.get())) return p;
+        return nullptr;
+    }
+    // A number for each type module() is asked for, the same in every engine.
+    static std::size_t nextModuleSlot();
+    static constexpr std::size_t kModuleSlots = 32;  // types past these are looked up each time
+    struct ModuleSlot {
+        void* module = nullptr;  // the M*, as findModule<M> returned it
+        bool known = false;
+    };
+
     EngineConfig config_;
     Log log_;
     Time time_;
@@ -107,6 +128,8 @@ private:
     Assets assets_;
     Localization localization_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    mutable ModuleSlot moduleSlots_[kModuleSlots];
+    bool modulesReady_ = false;  // every module made and not yet gone
     World world_;
     SceneManager scenes_;
     Vec2 screenSize_;

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine.h"
 #include "platform/scene_object.h"
 
 namespace tw {
@@ -25,9 +26,11 @@ void bumpChildren(const SceneObject& o) {
 }  // namespace
 
 void Transform::changed() {
-    ++version_;
+    bump();
     bumpChildren(owner_);
 }
+
+void Transform::noteWatchedMove() { owner_.engine().world().noteWatchedMove(); }
 
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;

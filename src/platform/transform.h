@@ -41,15 +41,25 @@ public:
     // Bumped on every change here or up the chain (physics reads it to spot teleports).
     unsigned version() const { return version_; }
     // A parent moved: the world pose changed with it.
-    void bump() { ++version_; }
+    void bump() {
+        ++version_;
+        if (watched_) noteWatchedMove();
+    }
+    // A watched transform's moves (its own or up the chain) are counted by the world
+    // (World::watchedMoves), so a watcher with many transforms can tell at one look that
+    // none of them moved.
+    bool watched() const { return watched_; }
+    void setWatched(bool on) { watched_ = on; }
 
 private:
     void changed();
+    void noteWatchedMove();
     SceneObject& owner_;
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
     unsigned version_ = 0;
+    bool watched_ = false;
 };
 
 }  // namespace tw

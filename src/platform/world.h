@@ -1,5 +1,6 @@
 #pragma once
 // Owns every scene object and drives the components' lifecycle moments.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,10 @@ public:
     void endOfFrame();
     void callGUI();
 
+    // Moves of watched transforms so far (Transform::setWatched); only ever goes up.
+    std::uint64_t watchedMoves() const { return watchedMoves_; }
+    void noteWatchedMove() { ++watchedMoves_; }
+
     // Lifecycle bookkeeping used by SceneObject and Component.
     void activationChanged(SceneObject& object, bool nowActive);
     void componentAttached(Component& c);
@@ -116,6 +121,7 @@ private:
     };
     std::vector<Timed> timed_;
     bool compactPending_ = false;
+    std::uint64_t watchedMoves_ = 0;
 };
 
 }  // namespace tw

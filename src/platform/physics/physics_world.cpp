@@ -117,6 +117,8 @@ struct PhysicsWorld::Impl {
         ColliderRec* rec;
     };
     std::vector<Watch> watched;
+    std::uint64_t seenWatchedMoves = 0;  // the world's count of watched moves at the last look
+    bool watchedFresh = true;            // rebuilt since the last look
 
     std::uint64_t nextSerial = 1;
     bool structureDirty = false;
@@ -206,12 +208,19 @@ struct PhysicsWorld::Impl {
         std::erase_if(bodies, [](const auto& b) { return b->removed; });
         for (auto& b : bodies)
             if (b->dirty) rebuild(*b);
+        // Entries still set belong to colliders in the world, so their transforms live.
+        for (const Watch& w : watched)
+            if (w.transform) const_cast<Transform*>(w.transform)->setWatched(false);
         watched.clear();
         for (auto& c : colliders) {
             if (!c->inWorld) continue;
             c->watchIndex = watched.size();
-            watched.push_back({&c->collider->object().transform(), c->seenVersion, c.get()});
+            Transform& t = c->collider->object().transform();
+            t.setWatched(true);
+            watched.push_back({&t, c->seenVersion, c.get()});
         }
+        // The list changed: the next look goes over every entry rather than trust the count.
+        watchedFresh = true;
     }
 
     // Builds a collider's shape and puts it where it belongs: into its body's compound,
@@ -377,6 +386,17 @@ struct PhysicsWorld::Impl {
     // In a step (`forStep`) Bullet refreshes the bounds of everything awake itself; only
     // sleeping static objects need it here. Queries need every moved object's bounds.
     void sync(bool forStep) {
+        syncWatched(forStep);
+        syncBodies(forStep);
+        flush();
+    }
+
+    void syncWatched(bool forStep) {
+        // Static colliders seldom move: when none of their transforms did, skip the look.
+        const std::uint64_t moves = engine.world().watchedMoves();
+        if (moves == seenWatchedMoves && !watchedFresh) return;
+        seenWatchedMoves = moves;
+        watchedFresh = false;
         for (Watch& w : watched) {
             if (!w.transform) continue;
             const unsigned v = w.transform->version();
@@ -391,6 +411,9 @@ struct PhysicsWorld::Impl {
             c.object->setWorldTransform(ownPose(*c.collider));
             if (!forStep || !c.object->isActive()) world.updateSingleAabb(c.object.get());
         }
+    }
+
+    void syncBodies(bool forStep) {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
             if (b.removed || b.dirty || !b.inWorld) continue;
@@ -461,7 +484,6 @@ struct PhysicsWorld::Impl {
                 if (!forStep) world.updateSingleAabb(b.body.get());
             }
         }
-        flush();
     }
 
     // A move made by code in one frame is spread over the next frame's length of game time
