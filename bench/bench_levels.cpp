@@ -9,7 +9,13 @@
 // release (the ball answers those with a sound, a vibration and events), and not the first.
 // The others (taps, the winning frames, the win screen's second) count in the worst frame.
 //
-//   bench_levels [--rounds N] [--only level_NN|workshop]
+//   bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady]
+//
+// --slow lists every frame of every round over the 60 us goal, with its allocations.
+// --trace plays each chosen level once and prints where the allocations of that frame (or of
+// every steady frame) come from: the call stacks, most frequent first, named by addr2line.
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -46,6 +53,85 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 bool tapFrame(tw::Engine& e) { return e.input().getMouseButtonDown(0) || e.input().getMouseButtonUp(0); }
 
+// ---- where a frame's allocations come from ----
+
+constexpr int kTraceDepth = 24;
+struct Stack {
+    void* frames[kTraceDepth];
+    int depth;
+    int frame;
+};
+int gFrame = 0;
+std::vector<Stack> gStacks;
+bool gTracing = false;
+
+void recordStack() {
+    if (!gTracing || gStacks.size() == gStacks.capacity()) return;
+    Stack st;
+    st.depth = backtrace(st.frames, kTraceDepth);
+    st.frame = gFrame;
+    gStacks.push_back(st);
+}
+
+// "function at file:line" for a return address, by addr2line on the file that holds it.
+std::string nameOf(void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname) return "?";
+    char command[512];
+    const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+    std::snprintf(command, sizeof command, "addr2line -C -f -i -p -e '%s' 0x%lx", info.dli_fname,
+                  static_cast<unsigned long>(offset));
+    std::string out;
+    if (FILE* p = popen(command, "r")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, p)) out += line;
+        pclose(p);
+    }
+    if (out.empty() || out.rfind("??", 0) == 0) return info.dli_sname ? info.dli_sname : info.dli_fname;
+    // One line a function, inlined ones included: its bare name and the file's base name.
+    std::string shortened;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        std::size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(at, end - at);
+        at = end + 1;
+        const std::size_t where = line.rfind(" at ");
+        std::string place = where == std::string::npos ? "" : line.substr(where + 4);
+        std::string function = where == std::string::npos ? line : line.substr(0, where);
+        if (const std::size_t paren = function.find('('); paren != std::string::npos && paren > 0) function.resize(paren);
+        if (const std::size_t slash = place.rfind('/'); slash != std::string::npos) place = place.substr(slash + 1);
+        if (!shortened.empty()) shortened += "\n        ";
+        shortened += function + "  " + place;
+    }
+    return shortened;
+}
+
+void printStacks(long frames, const std::vector<char>& steady, bool steadyOnly) {
+    std::map<std::vector<void*>, long> groups;
+    std::size_t kept = 0;
+    // Three frames are the hook, the counting allocator and operator new.
+    for (const Stack& st : gStacks)
+        if (!steadyOnly || (st.frame < static_cast<int>(steady.size()) && steady[static_cast<std::size_t>(st.frame)]))
+            ++kept, groups[std::vector<void*>(st.frames + std::min(3, st.depth), st.frames + st.depth)]++;
+    std::vector<std::pair<long, std::vector<void*>>> byCount;
+    for (auto& [stack, n] : groups) byCount.push_back({n, stack});
+    std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("  %zu allocations over %ld frames, %zu call stacks\n", kept, frames, byCount.size());
+    std::map<void*, std::string> names;
+    for (std::size_t i = 0; i < byCount.size() && i < 40; ++i) {
+        std::printf("  --- %ld x\n", byCount[i].first);
+        int shown = 0;
+        for (void* a : byCount[i].second) {
+            auto [it, fresh] = names.try_emplace(a);
+            if (fresh) it->second = nameOf(a);
+            std::printf("      %s\n", it->second.c_str());
+            if (++shown == 9) break;
+        }
+    }
+    gStacks.clear();
+}
+
 // ---- one replay of a shipped level ----
 
 struct Replay {
@@ -60,7 +146,11 @@ struct Replay {
     int mostAllocationsFrame = -1;
     long steadyFrames = 0, steadyAllocations = 0, steadyWorst = 0;
     int frames = 0;
+    std::vector<char> steady;  // by frame number
 };
+
+int gTraceFrame = -2;  // -1: every steady frame; -2: no tracing
+bool gShowSlow = false;
 
 Replay replayLevel(int level, const std::vector<double>& taps) {
     Replay r;
@@ -77,12 +167,16 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
     perFrame.reserve(30 * 300);
     // To the decision and one second of the win or loss screen after it.
     for (int f = 1; f < 30 * 300; ++f) {
+        gTracing = gTraceFrame == f || gTraceFrame == -1;
+        gFrame = f;
         const long a0 = twbench::allocations();
         const auto s = Clock::now();
         play->step();
         const double us = micros(Clock::now() - s);
         const long allocs = twbench::allocations() - a0;
+        gTracing = false;
         total += us;
+        if (gShowSlow && us > 60) std::printf("    frame %d: %.1f us, %ld allocations\n", f, us, allocs);
         ++r.frames;
         if (us > r.worstMicros) {
             r.worstMicros = us;
@@ -99,9 +193,11 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
     }
     // The frame before the decision is the touch of the finish (or the pit) itself.
     const int steadyEnd = decidedAt >= 0 ? decidedAt - 1 : static_cast<int>(perFrame.size()) + 1;
+    r.steady.assign(perFrame.size() + 2, 0);
     for (int f = 1; f < steadyEnd && f <= static_cast<int>(perFrame.size()); ++f) {
         const auto& [allocs, tap] = perFrame[static_cast<std::size_t>(f - 1)];
         if (tap) continue;
+        r.steady[static_cast<std::size_t>(f)] = 1;
         ++r.steadyFrames;
         r.steadyAllocations += allocs;
         r.steadyWorst = std::max(r.steadyWorst, allocs);
@@ -163,6 +259,13 @@ void reportLevel(int level, int rounds, const std::string& program) {
     std::vector<double> taps;
     if (std::filesystem::exists(solution)) taps = readSolution(solution).taps;
 
+    if (gTraceFrame != -2) {
+        gStacks.reserve(200000);
+        const Replay r = replayLevel(level, taps);
+        std::printf("level_%02d: %s\n", level, gTraceFrame == -1 ? "steady frames" : ("frame " + std::to_string(gTraceFrame)).c_str());
+        printStacks(gTraceFrame == -1 ? r.steadyFrames : 1, r.steady, gTraceFrame == -1);
+        return;
+    }
     std::vector<double> fps, worst, load;
     Replay last;
     for (int i = 0; i < rounds; ++i) {
@@ -279,8 +382,17 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
+        else if (!std::strcmp(argv[i], "--slow"))
+            gShowSlow = true;
+        else if (!std::strcmp(argv[i], "--trace") && i + 1 < argc) {
+            ++i;
+            gTraceFrame = !std::strcmp(argv[i], "steady") ? -1 : std::max(1, std::atoi(argv[i]));
+            void* warm[4];
+            backtrace(warm, 4);  // loads the unwinder now, not inside the first traced call
+            twbench::setAllocationHook(recordStack);
+        }
         else {
-            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop]\n");
+            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady]\n");
             return 2;
         }
     }
@@ -293,6 +405,6 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "level_%02d", level);
         if (only.empty() || only == name) reportLevel(level, rounds, program);
     }
-    if (only.empty() || only == "workshop") reportWorkshop(rounds);
+    if ((only.empty() && gTraceFrame == -2) || only == "workshop") reportWorkshop(rounds);
     return 0;
 }

@@ -213,6 +213,57 @@ TEST(AdsSdk, ALoadAnswersAtTheFrameItsLatencyEndsWithTheNetworksWord) {
     }
 }
 
+// A backend that serves only when the loop waits for it, noting each wait's frame.
+struct WaitedOnNetwork : AdNetwork {
+    WaitedOnNetwork(Engine& e, Deliver d) : engine(e), deliver(std::move(d)) {}
+    void load(LoadJob job) override { jobs.push_back(std::move(job)); }
+    bool waitDelivered(std::uint64_t ticket, double) override {
+        waits.emplace_back(ticket, engine.time().frameCount());
+        for (LoadJob& j : jobs) {
+            std::size_t next = 0;
+            deliver(HouseAdNetwork::decide(j, engine.module<MobileAds>()->settings(), cards, next));
+        }
+        jobs.clear();
+        return true;
+    }
+    Engine& engine;
+    Deliver deliver;
+    std::vector<LoadJob> jobs;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> waits;  // ticket, frame
+    std::vector<HouseCard> cards = parseHouseCards(kCards, "cards.json");
+};
+
+TEST(AdsSdk, WhatAStartingSceneAsksForIsFetchedInItsFirstFrameAndAnswersWhenDue) {
+    AdsWorld w;
+    auto owned = std::make_unique<WaitedOnNetwork>(*w.engine, w.sdk().deliverer());
+    WaitedOnNetwork& net = *owned;
+    w.sdk().setNetwork(std::move(owned));
+    w.frames(2);
+    auto first = w.sdk().createInterstitial(w.sdk().settings().interstitialAdUnitId);
+    std::uint64_t firstLoadedAt = 0, laterLoadedAt = 0;
+    first->onAdLoaded.subscribe([&] { firstLoadedAt = w.frame(); });
+    // A scene comes in and one of its components asks for an ad as it starts.
+    w.sdk().sceneLoaded(0);
+    first->loadAd(AdRequest{});
+    const std::uint64_t asked = w.frame();
+    w.frames(1);
+    ASSERT_EQ(net.waits.size(), 1u) << "fetched within the scene's first frame";
+    EXPECT_EQ(net.waits[0], std::make_pair(std::uint64_t{1}, asked + 1));
+    w.frames(30);
+    EXPECT_EQ(firstLoadedAt - asked, 15u) << "the answer waits for its latency all the same";
+    EXPECT_EQ(net.waits.size(), 1u) << "nothing left to wait for at the due frame";
+    // Asked for in play: the loop waits for the backend only when the answer is due.
+    auto later = w.sdk().createInterstitial(w.sdk().settings().interstitialAdUnitId);
+    later->onAdLoaded.subscribe([&] { laterLoadedAt = w.frame(); });
+    later->loadAd(AdRequest{});
+    const std::uint64_t laterAsked = w.frame();
+    w.frames(30);
+    ASSERT_EQ(net.waits.size(), 2u);
+    EXPECT_EQ(net.waits[1].first, 2u);
+    EXPECT_EQ(net.waits[1].second, laterAsked + 14) << "in the due frame, before its clock advances";
+    EXPECT_EQ(laterLoadedAt - laterAsked, 15u);
+}
+
 TEST(AdsSdk, ManyLoadsLandOnTheSameFramesOnEveryRun) {
     auto run = [](std::uint64_t seed) {
         twtest::TempDir dir;

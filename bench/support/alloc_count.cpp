@@ -8,9 +8,17 @@ namespace {
 std::atomic<long> gAllocations{0};
 std::atomic<bool> gEveryThread{false};
 thread_local bool tCounting = false;
+thread_local bool tInHook = false;
+twbench::AllocationHook gHook = nullptr;
 
 void count() {
-    if (tCounting || gEveryThread.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (!tCounting && !gEveryThread.load(std::memory_order_relaxed)) return;
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gHook && !tInHook) {
+        tInHook = true;
+        gHook();
+        tInHook = false;
+    }
 }
 void* counted(std::size_t n) {
     count();
@@ -29,6 +37,7 @@ namespace twbench {
 long allocations() { return gAllocations.load(std::memory_order_relaxed); }
 void countThisThread(bool on) { tCounting = on; }
 void countEveryThread() { gEveryThread.store(true, std::memory_order_relaxed); }
+void setAllocationHook(AllocationHook hook) { gHook = hook; }
 }  // namespace twbench
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

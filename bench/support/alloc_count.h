@@ -10,5 +10,8 @@ long allocations();
 void countThisThread(bool on);
 // Counts every thread's calls from now on.
 void countEveryThread();
+// Called on every counted allocation (not for allocations made inside the hook itself).
+using AllocationHook = void (*)();
+void setAllocationHook(AllocationHook hook);
 
 }  // namespace twbench

@@ -84,6 +84,13 @@ std::shared_ptr<InterstitialAd> MobileAds::createInterstitial(const std::string&
 
 void MobileAds::setNetwork(std::unique_ptr<AdNetwork> network) { network_ = std::move(network); }
 
+AdNetwork::Deliver MobileAds::deliverer() {
+    return [this](LoadResult r) {
+        // A worker's only way in: the loop's event queue.
+        engine_.queue().post([this, r = std::move(r)]() mutable { arrived(std::move(r)); });
+    };
+}
+
 std::shared_ptr<AdObject> MobileAds::share(AdObject& ad) { return ad.shared_from_this(); }
 
 double MobileAds::uniform() { return static_cast<double>(rolls_.next() >> 11) * 0x1.0p-53; }
@@ -101,10 +108,7 @@ void MobileAds::load(AdObject& ad) {
     }
     if (!network_) {
         const std::string cards = engine_.assets().path("ads/cards.json");
-        network_ = std::make_unique<HouseAdNetwork>(settings_, cards, [this](LoadResult r) {
-            // The worker's only way in: the loop's event queue.
-            engine_.queue().post([this, r = std::move(r)]() mutable { arrived(std::move(r)); });
-        });
+        network_ = std::make_unique<HouseAdNetwork>(settings_, cards, deliverer());
     }
     LoadJob job;
     job.ticket = ++lastTicket_;
@@ -142,6 +146,18 @@ void MobileAds::beforeEvents() {
             late.message = "Timed out";
             p.result = std::move(late);
         }
+}
+
+void MobileAds::sceneLoaded(int) { settleAfterStarts_ = true; }
+
+void MobileAds::afterUpdate() {
+    // What a new scene asks for as its components start is fetched within that first frame,
+    // which is the load's: with no core to spare, the worker runs now rather than inside a
+    // frame of play that waits for its answer. The answers still reach the game at their due
+    // frames.
+    if (!settleAfterStarts_) return;
+    settleAfterStarts_ = false;
+    if (network_ && lastTicket_) network_->waitDelivered(lastTicket_, kWorkerGraceSeconds);
 }
 
 void MobileAds::deliverDue() {

@@ -141,6 +141,8 @@ public:
     const AdSettings& settings() const { return settings_; }
     // A vendor backend in place of the house network (before the first load).
     void setNetwork(std::unique_ptr<AdNetwork> network);
+    // Where a backend hands its results, from any thread: the loop's event queue.
+    AdNetwork::Deliver deliverer();
 
     // The card on screen, if any.
     const AdCard* card() const { return showing_ ? &showing_->card : nullptr; }
@@ -151,6 +153,8 @@ public:
 
     void beforeEvents() override;
     void afterInput() override;
+    void sceneLoaded(int scene) override;
+    void afterUpdate() override;
 
 private:
     friend class AdObject;
@@ -185,6 +189,7 @@ private:
     std::vector<Pending> due_;  // deliverDue's buffer
     std::optional<Showing> showing_;
     std::uint64_t lastTicket_ = 0;
+    bool settleAfterStarts_ = false;  // a scene was loaded this frame
     Random rolls_;
 };
 
