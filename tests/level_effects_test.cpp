@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "level/checkZone.h"
 #include "level/levelManager.h"
 #include "level/yoba_boom_increaser.h"
 #include "mechanisms/negativeBoxScript.h"
 #include "level_fixture.h"
 #include "platform/anim/particle_system.h"
 #include "platform/audio/mixer.h"
+#include "platform/physics/collider.h"
 #include "progress/GM.h"
 
 namespace {
@@ -51,6 +53,68 @@ TEST(LevelEffects, AWinShowsConfettiPlaysItsStingAndTicksEveryStarItEarns) {
         const auto ticks = heard(*w.engine, "tick");
         EXPECT_EQ(ticks.size(), 3u);
         for (const auto& t : ticks) EXPECT_EQ(t["heard"], soundOn);
+    }
+}
+
+// Every win puts the display of the best award under the award parent, alive (its stars pop
+// and tick), whether it was made ready when the level started, after a restart or a return to
+// the checkpoint, or is copied for a second win in one run. Before a win there is none; the
+// displays of earlier wins stay and pop again when the win screen comes back.
+TEST(LevelEffects, EachWinShowsItsOwnStarDisplayAfterARestartACheckpointOrASecondTouch) {
+    struct Case {
+        const char* steps;  // W: win at 75.5 s (silver), G: win at 50 s (gold), R: restart,
+                            // C: reach the checkpoint and return to it
+        std::vector<std::string> displays;
+        std::size_t ticks;
+    } cases[] = {
+        {"W", {"Stars2"}, 2},
+        {"WR", {"Stars2"}, 2},
+        {"WRG", {"Stars2", "Stars3"}, 2 + 2 + 3},  // the first pops again with the screen
+        {"WW", {"Stars2", "Stars2"}, 4},
+        {"CG", {"Stars3"}, 3},
+        {"GRW", {"Stars3", "Stars3"}, 3 + 3 + 3},  // gold kept: three stars again
+        {"WCRGRW", {"Stars2", "Stars3", "Stars3"}, 2 + (2 + 3) + (2 + 3 + 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        LevelWorld w(2);
+        levelManager& lm = w.load(1);
+        tw::SceneObject& zone = w.place("checkpoint_zone", tw::Vec3(0, 0.32f, 0), "Checkpoint");
+        tw::SceneObject& ball = w.place("ball_1", tw::Vec3(0, 0.3f, -20), "ball_base");
+        w.frames(1);
+        tw::SceneObject* awards = w.at("Main Camera/HUD/Win/Panel/Awards");
+        ASSERT_NE(awards, nullptr);
+        const auto displays = [&] {
+            std::vector<std::string> names;
+            for (const tw::SceneObject* o : awards->children())
+                if (o->name().rfind("Stars", 0) == 0) names.push_back(o->name());
+            return names;
+        };
+        EXPECT_TRUE(displays().empty());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(w.engine->world().findIncludingInactive("Stars" + std::to_string(i)), nullptr);
+        for (const char* step = c.steps; *step; ++step) {
+            if (*step == 'W' || *step == 'G') {
+                lm.currentTime = *step == 'W' ? 75.5 : 50.0;
+                w.engine->time().setTimeScale(0.f);
+                w.frames(1);
+                w.engine->time().setTimeScale(1.f);
+                lm.doWin();
+                lm.endLavel();
+                ASSERT_TRUE(lm.tmpAwardRef);
+                EXPECT_EQ(lm.tmpAwardRef->parent(), awards);
+                EXPECT_TRUE(lm.tmpAwardRef->activeInHierarchy());
+                w.frames(60);  // every star has popped
+            } else if (*step == 'R') {
+                lm.restartLevel();
+                w.frames(1);
+            } else if (*step == 'C') {
+                zone.getComponent<checkZone>()->onTriggerEnter(*ball.getComponent<tw::Collider>());
+                lm.goToCheckPointHandle();
+                w.frames(1);
+            }
+        }
+        EXPECT_EQ(displays(), c.displays);
+        EXPECT_EQ(heard(*w.engine, "tick").size(), c.ticks);
     }
 }
 

@@ -142,7 +142,12 @@ void levelManager::awake() {
     setListener(true);
 }
 
-void levelManager::start() { levelNumber = engine().scenes().activeSceneIndex(); }
+void levelManager::start() {
+    levelNumber = engine().scenes().activeSceneIndex();
+    prepareStarDisplays();
+}
+
+void levelManager::onDestroy() { discardPreparedStars(); }
 
 void levelManager::update() {
     if (!isPlay) return;
@@ -229,6 +234,7 @@ void levelManager::restartWithoutReload() {
     setActive(checkPointButton, false);
     setActive(overLayRestartBtn, true);
     currentTime = 0.0;
+    prepareStarDisplays();
 }
 
 void levelManager::addClient(tw::SceneObject* newClient) {
@@ -317,6 +323,7 @@ void levelManager::goToCheckPointHandle() {
     splitClock();
     changeRestartBtnPosToPlay();
     broadcast(&levelInterface::goToCheckPointHandle);
+    prepareStarDisplays();
     engine().events().emit("checkpoint_return", {{"level", levelNumber}, {"time", tenthsOf(checkTime)}});
 }
 
@@ -409,14 +416,19 @@ void levelManager::endLavel() {
     if (lvl_RECORD_LOCALIZE* recordLabel = recordSriptRef.get())
         recordLabel->setResalt(record.isNew ? timeText : levelTimeText(record.best));
 
-    const tw::Handle<tw::SceneObject>* starTemplates[] = {&starsTemplate_0, &starsTemplate_1, &starsTemplate_2, &starsTemplate_3};
-    const tw::Handle<tw::SceneObject>& stars = *starTemplates[starDisplayFor(award)];
-    if (stars && parentAwardCanvas) {
-        tw::SceneObject& copy = engine().world().instantiate(*stars, parentAwardCanvas.get());
-        copy.transform().setLocalPosition(stars->transform().localPosition());
-        copy.transform().setLocalRotation(stars->transform().localRotation());
-        copy.transform().setLocalScale(stars->transform().localScale());
-        tmpAwardRef = tw::Handle<tw::SceneObject>(&copy);
+    const int display = starDisplayFor(award);
+    if (*starTemplates()[display] && parentAwardCanvas) {
+        tw::SceneObject* copy = preparedStars_[display].get();
+        preparedStars_[display].reset();
+        if (!copy) copy = &createStarDisplay(display);
+        // Placed as its template is under the award parent, then brought to life.
+        const tw::Transform& placement = (*starTemplates()[display])->transform();
+        copy->setParent(parentAwardCanvas.get(), false);
+        copy->transform().setLocalPosition(placement.localPosition());
+        copy->transform().setLocalRotation(placement.localRotation());
+        copy->transform().setLocalScale(placement.localScale());
+        engine().world().attach(*copy);
+        tmpAwardRef = tw::Handle<tw::SceneObject>(copy);
     }
     engine().log().info("AWARD IS   =====================    " + std::to_string(award));
     if (engine().events().active()) engine().events().emit("win", {{"level", levelNumber}, {"time", t}, {"award", award}, {"quality", quality}});
@@ -424,6 +436,27 @@ void levelManager::endLavel() {
     if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(true);
     // The award is written without a save; a win that sets no record would otherwise lose it.
     engine().prefs().save();
+}
+
+// ---- star displays ----
+
+void levelManager::prepareStarDisplays() {
+    if (!parentAwardCanvas) return;
+    // An award is never lowered: only the displays from the stored one's up can come.
+    for (int d = starDisplayFor(getCurrentAward()); d < 4; ++d)
+        if (!preparedStars_[d] && *starTemplates()[d]) preparedStars_[d] = tw::Handle<tw::SceneObject>(&createStarDisplay(d));
+}
+
+tw::SceneObject& levelManager::createStarDisplay(int display) {
+    const tw::SceneObject& stars = **starTemplates()[display];
+    return engine().world().cloneDetached(stars, parentAwardCanvas->scene());
+}
+
+void levelManager::discardPreparedStars() {
+    for (auto& prepared : preparedStars_) {
+        if (tw::SceneObject* o = prepared.get()) engine().world().discardDetached(*o);
+        prepared.reset();
+    }
 }
 
 void levelManager::doLoose() {

@@ -1,6 +1,7 @@
 #pragma once
 // The level controller on "Main Camera": clock, play/win/loss states, the five screen
 // groups, pause, restart without reload, skip, the scene exits and the client registry.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // Registers a resettable level object; broadcasts reach clients in registration order.
     void addClient(tw::SceneObject* newClient);
@@ -144,6 +146,16 @@ public:
 
 private:
     void restartWithoutReload();
+    // The star displays a coming win may show, copied (detached, unseen) ahead of it: the win
+    // then puts one in place instead of copying a template inside its frame. Refilled at a
+    // restart or a checkpoint return; a second win in one run copies its display as it comes.
+    tw::Handle<tw::SceneObject> preparedStars_[4];
+    void prepareStarDisplays();
+    tw::SceneObject& createStarDisplay(int display);
+    void discardPreparedStars();
+    std::array<const tw::Handle<tw::SceneObject>*, 4> starTemplates() const {
+        return {&starsTemplate_0, &starsTemplate_1, &starsTemplate_2, &starsTemplate_3};
+    }
     int runGeneration_ = 0;
     bool paused_ = false;
     void splitClock();

@@ -81,6 +81,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool attached_ = false;  // in the world (false while a scene file is still being built)
+    bool inTree_ = false;    // World's mark while it attaches or discards the tree holding it
     Transform transform_{*this};
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_set>
 
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -35,22 +34,18 @@ SceneObject& World::createObject(std::string name, int scene, SceneObject* paren
     return o;
 }
 
-namespace {
-// Every object of the tree under `root`, root included (iterative: trees can be wide and deep).
-std::unordered_set<const SceneObject*> treeOf(const SceneObject& root) {
-    std::unordered_set<const SceneObject*> tree{&root};
-    std::vector<const SceneObject*> todo{&root};
-    while (!todo.empty()) {
-        const SceneObject* o = todo.back();
-        todo.pop_back();
-        for (const SceneObject* c : o->children()) {
-            tree.insert(c);
-            todo.push_back(c);
-        }
+void World::markTree(SceneObject& root, bool on) {
+    // Iterative, on a stack kept between calls: trees can be wide and deep, and attaching a
+    // copy in play should not ask the heap.
+    walk_.clear();
+    walk_.push_back(&root);
+    while (!walk_.empty()) {
+        SceneObject* o = walk_.back();
+        walk_.pop_back();
+        o->inTree_ = on;
+        for (SceneObject* c : o->children_) walk_.push_back(c);
     }
-    return tree;
 }
-}  // namespace
 
 void World::attachTree(SceneObject& o) {
     o.attached_ = true;
@@ -63,29 +58,30 @@ void World::attach(SceneObject& root) {
     if (root.parent_ && root.parent_->attached_ && !root.parent_->isPrototype()) root.scene_ = root.parent_->scene_;
     // One pass over the detached objects, in creation order: a scene of many objects must
     // not cost a search per object.
-    const auto tree = treeOf(root);
+    markTree(root, true);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < detached_.size(); ++i) {
-        if (tree.count(detached_[i].get()))
+        if (detached_[i]->inTree_)
             objects_.push_back(std::move(detached_[i]));
         else if (kept++ != i)
             detached_[kept - 1] = std::move(detached_[i]);
     }
     detached_.resize(kept);
+    markTree(root, false);
     attachTree(root);
     root.refreshActive();
 }
 
 void World::discardDetached(SceneObject& root) {
     if (root.attached_) return;
-    const auto tree = treeOf(root);
     if (root.parent_) std::erase(root.parent_->children_, &root);
-    for (const SceneObject* o : tree) {
-        auto* m = const_cast<SceneObject*>(o);
-        m->markDead();
-        for (auto& c : m->components_) c->markDead();
-    }
-    std::erase_if(detached_, [&](const auto& p) { return tree.count(p.get()) != 0; });
+    markTree(root, true);
+    for (const auto& o : detached_)
+        if (o->inTree_) {
+            o->markDead();
+            for (auto& c : o->components_) c->markDead();
+        }
+    std::erase_if(detached_, [](const auto& p) { return p->inTree_; });
 }
 
 Component& World::addRegistered(SceneObject& object, const ComponentType& type) {

@@ -100,6 +100,8 @@ private:
     SceneObject& cloneTree(const SceneObject& src, int scene, SceneObject* parent, CloneMap& map,
                            std::vector<std::pair<const Component*, Component*>>& pairs);
     void attachTree(SceneObject& o);
+    // Sets (or clears) the mark of every object under `root`, root included.
+    void markTree(SceneObject& root, bool on);
     void listForHooks(Component& c);
     void compact();
 
@@ -107,6 +109,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;     // null entries compacted at frame end
     std::vector<std::unique_ptr<SceneObject>> detached_;     // built by a loader, not yet attached
     std::vector<std::unique_ptr<SceneObject>> graveyard_;    // destroyed, freed at frame end
+    std::vector<SceneObject*> walk_;                         // markTree's stack, kept between calls
     // Dispatch lists, one per per-frame moment, of the components that override it.
     std::vector<Component*> updaters_;
     std::vector<Component*> fixedUpdaters_;
