@@ -126,7 +126,7 @@ void printStacks(long frames, const std::vector<char>& steady, bool steadyOnly) 
             auto [it, fresh] = names.try_emplace(a);
             if (fresh) it->second = nameOf(a);
             std::printf("      %s\n", it->second.c_str());
-            if (++shown == 9) break;
+            if (++shown == 6) break;
         }
     }
     gStacks.clear();
