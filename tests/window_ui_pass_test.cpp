@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
+#include "platform/window/backdrop.h"
 #include "test_support.h"
 #include "window_support.h"
 
@@ -26,10 +27,11 @@ json rect(json anchorMin, json anchorMax, json pivot, json pos, json size) {
 }
 
 // The render test scene (3D pieces, a planar shadow, see-through particles, a canvas) with a
-// dim over the screen drawn first, `inset` pixels in from each edge, and a text field whose
+// dim (`dimAlpha`) over the screen drawn first, `inset` pixels in from each edge, and a text field whose
 // label says "Tap" until the script types into it. With `emptyCanvasBelow` a canvas sorted
 // below it holds only a hidden picture (a hint waiting for its moment).
-std::string sceneWithDim(double inset, bool emptyCanvasBelow = false, const json& afterDim = json::array()) {
+std::string sceneWithDim(double inset, bool emptyCanvasBelow = false, const json& afterDim = json::array(),
+                         double dimAlpha = 0.55) {
     std::ifstream in(tw::Engine::defaultAssetDirectory() + "/scenes/test_render.json");
     json scene = json::parse(in);
     if (emptyCanvasBelow)
@@ -46,7 +48,7 @@ std::string sceneWithDim(double inset, bool emptyCanvasBelow = false, const json
         json dim = {{"name", "Dim"},
                     {"components",
                      {rect({0, 0}, {1, 1}, {0.5, 0.5}, {0, 0}, {-2 * inset, -2 * inset}),
-                      {{"type", "Image"}, {"color", {0.1, 0.12, 0.2, 0.55}}, {"raycastTarget", false}}}}};
+                      {{"type", "Image"}, {"color", {0.1, 0.12, 0.2, dimAlpha}}, {"raycastTarget", false}}}}};
         json field = {{"name", "Field"},
                       {"components",
                        {rect({0, 0}, {0, 0}, {0, 0}, {40, 300}, {600, 80}),
@@ -65,6 +67,13 @@ std::string sceneWithDim(double inset, bool emptyCanvasBelow = false, const json
     return scene.dump();
 }
 
+const std::string kFullSize = "TAPWORKS_BACKDROP=full";
+
+const json kPanel = {{"name", "Panel"},
+                     {"components",
+                      {rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {680, 620}),
+                       {{"type", "Image"}, {"sprite", "panel"}, {"color", {1, 1, 1, 0.97}}, {"raycastTarget", false}}}}};
+
 class UiPass : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,12 +85,14 @@ protected:
                 fs::create_directory_symlink(entry.path(), dir.path() / entry.path().filename());
     }
 
-    Picture shoot(const std::string& name, const std::string& scene) {
+    // `env` goes before the command (TAPWORKS_BACKDROP=full keeps the scene behind a dim at
+    // full size, for the pictures that compare the UI's drawing with the scene renderer's).
+    Picture shoot(const std::string& name, const std::string& scene, const std::string& env = "") {
         dir.write("scenes/" + name + ".json", scene);
         dir.write("build.json", R"({"scenes": ["scenes/)" + name + R"(.json"]})");
         const std::string script = dir.write(name + ".txt", "0.5 type Canvas/Field \" and more\"\n");
         const fs::path png = dir.path() / (name + ".png"), log = dir.path() / (name + ".log");
-        const std::string cmd = twtest::windowedCommand("--assets " + dir.path().string() + " --prefs " +
+        const std::string cmd = env + " " + twtest::windowedCommand("--assets " + dir.path().string() + " --prefs " +
                                 (dir.path() / (name + ".sqlite")).string() + " --log " + log.string() + " --script " +
                                 script + " --screenshot " + png.string() + " --seconds 1.5 >" + log.string() + ".out 2>&1");
         Picture p;
@@ -97,10 +108,10 @@ TEST_F(UiPass, ADimOverTheWholeScreenLooksAsIfTheUiHadDrawnIt) {
     // Covering the screen, the dim goes into the scene's shading (also when a canvas that
     // draws nothing comes before it); one pixel in from each edge it is an ordinary quad of
     // the UI pass. Inside that pixel, the pictures must agree.
-    const Picture drawn = shoot("drawn", sceneWithDim(1));
+    const Picture drawn = shoot("drawn", sceneWithDim(1), kFullSize);
     ASSERT_EQ(drawn.w, 1280);
-    const Picture behindEmpty = shoot("behind_empty", sceneWithDim(0, true));
-    const Picture folded = shoot("folded", sceneWithDim(0));
+    const Picture behindEmpty = shoot("behind_empty", sceneWithDim(0, true), kFullSize);
+    const Picture folded = shoot("folded", sceneWithDim(0), kFullSize);
     for (const Picture* p : {&folded, &behindEmpty}) {
         SCOPED_TRACE(p == &folded ? "folded" : "after an empty canvas");
         ASSERT_EQ(p->rgb.size(), drawn.rgb.size());
@@ -126,10 +137,7 @@ TEST_F(UiPass, AnOpaquePanelOverTheDimIsPaintedBeforeTheSceneAsTheUiWouldHaveDra
     // renderer (which then shades nothing under it) it must look as when the UI draws it over
     // the scene; a blank label over it first keeps it in the UI pass (nothing drawn before a
     // cover may overlap it), for the picture to compare with.
-    const json panel = {{"name", "Panel"},
-                        {"components",
-                         {rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {680, 620}),
-                          {{"type", "Image"}, {"sprite", "panel"}, {"color", {1, 1, 1, 0.97}}, {"raycastTarget", false}}}}};
+    const json& panel = kPanel;
     const json blank = {{"name", "Blank"},
                         {"components",
                          {rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {200, 60}),
@@ -161,10 +169,7 @@ TEST_F(UiPass, ADimAHairShortOfTheEdgesStillHidesTheSceneUnderThePanel) {
     // screen's: 0.00006 px). Holding every pixel centre, it is still the scene's to blend, so
     // the panel over it is painted first in one flat colour; one that leaves a pixel row bare
     // is the UI's to draw, and the scene then shows faintly through the 97 % panel.
-    const json panel = {{"name", "Panel"},
-                        {"components",
-                         {rect({0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}, {680, 620}),
-                          {{"type", "Image"}, {"sprite", "panel"}, {"color", {1, 1, 1, 0.97}}, {"raycastTarget", false}}}}};
+    const json& panel = kPanel;
     const struct {
         double inset;
         bool flat;
@@ -186,6 +191,84 @@ TEST_F(UiPass, ADimAHairShortOfTheEdgesStillHidesTheSceneUnderThePanel) {
         }
         if (c.flat) EXPECT_EQ(spread, 0) << "the scene shows through the panel";
         else EXPECT_GE(spread, 2) << "the test scene shows nothing behind the panel to tell the two apart";
+    }
+}
+
+TEST_F(UiPass, BehindADimOfHalfOrMoreTheSceneIsDrawnAtHalfSizeAndStretched) {
+    // Behind the win screen (a 55 % dim, the panel over it) the level is drawn at half size and
+    // stretched back: round the panel it keeps the full-size picture's colours, its edges a
+    // little softer, and the panel's middle is the same flat colour. Under a lighter dim the
+    // scene is drawn at full size, pixel for pixel.
+    const struct {
+        double alpha;
+        bool reduced;
+    } cases[] = {{0.55, true}, {0.3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("dim " + std::to_string(c.alpha));
+        const std::string scene = sceneWithDim(0, false, json::array({kPanel}), c.alpha);
+        const Picture half = shoot("half", scene), full = shoot("full", scene, kFullSize);
+        ASSERT_EQ(half.w, 1280);
+        ASSERT_EQ(half.rgb.size(), full.rgb.size());
+        long sum = 0, n = 0;
+        int worst = 0, far = 0, differ = 0, worstUnderPanel = 0;
+        for (int y = 0; y < half.h; ++y)
+            for (int x = 0; x < half.w; ++x) {
+                int d = 0;
+                for (int ch = 0; ch < 3; ++ch) d = std::max(d, std::abs(int(half.at(x, y)[ch]) - int(full.at(x, y)[ch])));
+                if (x >= 700 && x < 940 && y >= 160 && y < 560) {
+                    worstUnderPanel = std::max(worstUnderPanel, d);
+                    continue;
+                }
+                sum += d, ++n;
+                worst = std::max(worst, d);
+                far += d > 24 ? 1 : 0;
+                differ += d > 0 ? 1 : 0;
+            }
+        EXPECT_EQ(worstUnderPanel, 0);
+        if (c.reduced) {
+            EXPECT_LT(static_cast<double>(sum) / static_cast<double>(n), 1.5) << "the stretched scene's colours are off";
+            EXPECT_LT(far, n / 100) << "pixels far from the full-size picture";
+            EXPECT_GT(differ, 2000) << "the scene behind the dim was not drawn smaller";
+        } else {
+            EXPECT_EQ(worst, 0);
+        }
+    }
+}
+
+TEST(BackdropStrips, TheScreenOutsideTheHolesIsCoveredOnceAndNothingInsideThem) {
+    // The stretched scene is drawn round the screen's covers, in strips: every point of the
+    // screen outside the holes lies in exactly one strip, no point inside a hole in any.
+    const tw::Rect screen{0, 0, 100, 60};
+    const struct {
+        const char* what;
+        std::vector<tw::Rect> holes;
+    } cases[] = {
+        {"no hole", {}},
+        {"a panel in the middle", {{20, 10, 60, 40}}},
+        {"one past the edges", {{-10, 30, 50, 100}}},
+        {"two that overlap", {{10, 10, 40, 30}, {30, 20, 40, 30}}},
+        {"one over everything", {{-1, -1, 102, 62}}},
+        {"one of no size", {{50, 30, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<tw::Rect> strips;
+        tw::outsideOf(screen, c.holes, strips);
+        for (const tw::Rect& r : strips) {
+            EXPECT_GE(r.x, screen.x);
+            EXPECT_GE(r.y, screen.y);
+            EXPECT_LE(r.x + r.width, screen.x + screen.width);
+            EXPECT_LE(r.y + r.height, screen.y + screen.height);
+        }
+        auto inside = [](const tw::Rect& r, float x, float y) { return x > r.x && x < r.x + r.width && y > r.y && y < r.y + r.height; };
+        for (float y = 0.5f; y < 60.f; y += 1.f)
+            for (float x = 0.5f; x < 100.f; x += 1.f) {
+                bool inHole = false;
+                for (const tw::Rect& h : c.holes) inHole = inHole || inside(h, x, y);
+                int in = 0;
+                for (const tw::Rect& r : strips) in += inside(r, x, y) ? 1 : 0;
+                ASSERT_EQ(in, inHole ? 0 : 1) << "at " << x << ", " << y;
+            }
     }
 }
 

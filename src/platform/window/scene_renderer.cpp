@@ -23,6 +23,8 @@ constexpr float kShadowFocusAhead = 13.f;
 constexpr float kShadowRadius = 17.f;
 // How far the box may have followed the camera before a kept map is drawn again.
 constexpr float kShadowBoxSlack = 0.25f;
+// A screen dimming the scene by this much or more has it drawn at half size behind it.
+constexpr float kBackdropDim = 0.5f;
 
 int shaderIndex(const std::string& name) {
     if (name == "unlit") return kUnlit;
@@ -102,6 +104,10 @@ bool SceneRenderer::init() {
         log.info("video: shadow map off (TAPWORKS_SHADOWS=0); planar shadows only");
     else if (depth_->load(log, dir, "shadow_depth.vert", "shadow_depth.frag", gles_) && !shadowMap_.init(kShadowMapSize))
         log.warning("video: no depth-texture framebuffer; only the planar shadows are drawn");
+    // TAPWORKS_BACKDROP=full keeps the scene behind a screen at the window's own resolution.
+    const char* backdrop = std::getenv("TAPWORKS_BACKDROP");
+    backdropOn_ = !(backdrop && std::string(backdrop) == "full");
+    if (backdropOn_ && !backdrop_.init(log, dir, gles_)) backdropOn_ = false;
     programs_[kLit] = lit_.get();
     programs_[kUnlit] = unlit_.get();
     programs_[kShadow] = shadow_.get();
@@ -451,10 +457,11 @@ void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& d
 }
 
 void SceneRenderer::drawCovers(const std::vector<ScreenCover>& covers, const Vec3& behind, int width, int height,
-                               int& drawCalls) {
+                               bool writeDepth, int& drawCalls) {
     if (covers.empty() || !cover_->valid()) return;
     // Each is what the UI would have blended over the clear colour; the scene it hides showed
-    // through by under 2 %. At the near plane and written to depth: nothing behind is shaded.
+    // through by under 2 %. At the near plane and, with `writeDepth`, written to depth: nothing
+    // behind is shaded.
     static thread_local std::vector<CoverVertex> verts;
     verts.clear();
     for (const ScreenCover& c : covers) {
@@ -473,9 +480,13 @@ void SceneRenderer::drawCovers(const std::vector<ScreenCover>& covers, const Vec
     cover_->set("uDepth", -1.f);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
+    if (writeDepth) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     ++drawCalls;
     glDepthFunc(GL_LEQUAL);
@@ -484,19 +495,55 @@ void SceneRenderer::drawCovers(const std::vector<ScreenCover>& covers, const Vec
 
 void SceneRenderer::draw(int width, int height, const Color& screenTint, const std::vector<ScreenCover>& covers) {
     gpu_.beginFrame();
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     Graphics& g = Graphics::of(engine_);
     RenderStats& stats = g.stats();
     stats = {};
+    Camera* cam = g.mainCamera();
+    tint_ = Vec4(Vec3(screenTint), std::clamp(screenTint.a, 0.f, 1.f));
+    const Color bg = cam ? cam->backgroundColor : Color(0.69f, 0.85f, 0.96f, 1.f);
+    const Vec3 clear = glm::mix(Vec3(bg), Vec3(tint_), tint_.w);
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    int drawCalls = 0, triangles = 0;
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    if (backdropOn_ && tint_.w >= kBackdropDim && backdrop_.begin(Backdrop::reduced(width), Backdrop::reduced(height))) {
+        // Behind a screen: the scene at half size, then stretched round the screen's covers.
+        const int bw = backdrop_.width(), bh = backdrop_.height();
+        const float sx = static_cast<float>(bw) / static_cast<float>(width), sy = static_cast<float>(bh) / static_cast<float>(height);
+        // Under a cover only the texels the stretch cannot reach from outside it (a bilinear
+        // tap reaches one texel) go unshaded.
+        smallCovers_.clear();
+        holes_.clear();
+        for (const ScreenCover& c : covers) {
+            holes_.push_back(c.rect);
+            const float x0 = std::ceil(c.rect.x * sx) + 1.f, y0 = std::ceil(c.rect.y * sy) + 1.f;
+            const float x1 = std::floor((c.rect.x + c.rect.width) * sx) - 1.f, y1 = std::floor((c.rect.y + c.rect.height) * sy) - 1.f;
+            if (x1 > x0 && y1 > y0) smallCovers_.push_back({{x0, y0, x1 - x0, y1 - y0}, c.color});
+        }
+        drawView(bw, bh, aspect, smallCovers_, clear, drawCalls, triangles);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, width, height);
+        drawCovers(covers, clear, width, height, false, drawCalls);
+        backdrop_.present(width, height, holes_, drawCalls);
+        stats.reducedBackdrop = true;
+    } else {
+        drawView(width, height, aspect, covers, clear, drawCalls, triangles);
+    }
+    glBindVertexArray(0);
+    stats.drawCalls = drawCalls;
+    stats.triangles = triangles;
+}
+
+void SceneRenderer::drawView(int width, int height, float aspect, const std::vector<ScreenCover>& covers, const Vec3& clear,
+                             int& drawCalls, int& triangles) {
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    Graphics& g = Graphics::of(engine_);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     Camera* cam = g.mainCamera();
-    tint_ = Vec4(Vec3(screenTint), std::clamp(screenTint.a, 0.f, 1.f));
-    const Color bg = cam ? cam->backgroundColor : Color(0.69f, 0.85f, 0.96f, 1.f);
-    const Vec3 clear = glm::mix(Vec3(bg), Vec3(tint_), tint_.w);
     glClearColor(clear.r, clear.g, clear.b, 1.f);
     glClearDepthf(1.f);
     glClearStencil(0);
@@ -504,12 +551,9 @@ void SceneRenderer::draw(int width, int height, const Color& screenTint, const s
     // clearing the colour under it would be one more pass over the whole screen.
     const bool skyShown = cam && cam->horizonColor.a > 0.f && sky_->valid();
     glClear((skyShown ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    int drawCalls = 0, triangles = 0;
-    drawCovers(covers, clear, width, height, drawCalls);
-    stats.drawCalls = drawCalls;
+    drawCovers(covers, clear, width, height, true, drawCalls);
     if (!cam) return;
 
-    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     Mat4 view = cam->viewMatrix();
     const Vec3 shake = g.shakeOffset();
     if (shake != Vec3(0.f)) view = view * glm::translate(Mat4(1.f), -(cam->transform().rotation() * shake));
@@ -594,9 +638,6 @@ void SceneRenderer::draw(int width, int height, const Color& screenTint, const s
     }
 
     drawParticles(viewProj_, view, drawCalls);
-    glBindVertexArray(0);
-    stats.drawCalls = drawCalls;
-    stats.triangles = triangles;
 }
 
 }  // namespace tw

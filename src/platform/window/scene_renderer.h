@@ -1,13 +1,16 @@
 #pragma once
 // Draws the 3D scene of the main camera: the sun's shadow map, opaque meshes in instanced
 // batches (one batch per mesh, sub-mesh and material), the sky, planar shadows (only where
-// no shadow map could be made), transparent meshes back to front, then particles.
+// no shadow map could be made), transparent meshes back to front, then particles. Behind a
+// screen that dims it by half or more, the scene is drawn at half size and stretched over
+// the window (see Backdrop).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
 #include "platform/ui/ui_types.h"
+#include "platform/window/backdrop.h"
 #include "platform/window/gpu.h"
 #include "platform/window/shader.h"
 #include "platform/window/shadow_map.h"
@@ -64,7 +67,11 @@ private:
     void drawBatches(std::vector<Item>& items, bool sortBackToFront, int& drawCalls, int& triangles);
     void setMaterial(ShaderProgram& p, const Material& m);
     void drawParticles(const Mat4& viewProj, const Mat4& view, int& drawCalls);
-    void drawCovers(const std::vector<ScreenCover>& covers, const Vec3& behind, int width, int height, int& drawCalls);
+    // The scene into the bound framebuffer of `width` × `height` pixels, seen at `aspect`.
+    void drawView(int width, int height, float aspect, const std::vector<ScreenCover>& covers, const Vec3& clear,
+                  int& drawCalls, int& triangles);
+    void drawCovers(const std::vector<ScreenCover>& covers, const Vec3& behind, int width, int height, bool writeDepth,
+                    int& drawCalls);
 
     Engine& engine_;
     GpuResources& gpu_;
@@ -78,6 +85,10 @@ private:
     std::vector<Item> opaque_, shadows_, transparent_, casters_;
     std::vector<Mat4> matrices_;
     StaticBatches static_;
+    Backdrop backdrop_;
+    bool backdropOn_ = true;
+    std::vector<ScreenCover> smallCovers_;  // the covers in the backdrop's pixels
+    std::vector<Rect> holes_;
     // Per-frame light and camera values shared by every program.
     Vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{1.f}, ambient_{0.5f}, cameraPos_{0.f}, fogColor_{1.f};
     float fogDensity_ = 0.f;
