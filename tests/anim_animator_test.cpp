@@ -68,6 +68,32 @@ struct AnimatorTest : ::testing::Test {
     float x() const { return obj->transform().localPosition().x; }
 };
 
+// An animator prepared ahead (an inactive copy made before it is needed) comes alive exactly
+// like one that was not: from its defaults, with what it animates taken as it is then.
+TEST_F(AnimatorTest, APreparedAnimatorComesAliveLikeAnyOther) {
+    // A bob that rises 1 above wherever its object stands.
+    e.dir.write("animators/bob.json", R"({"clips": {"bob": {"tracks": [{"property": "localPosition", "relative": true,
+        "keys": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}]}}, "layers": [{"defaultState": "up", "states": [{"name": "up", "clip": "bob"}]}]})");
+    std::vector<Vec3> poses[2];
+    for (int prepared = 0; prepared < 2; ++prepared) {
+        SceneObject& o = e->world().createObject(prepared ? "prepared" : "plain", 0);
+        o.setActive(false);
+        auto& a = o.addComponent<Animator>();
+        a.setController("bob");
+        if (prepared) a.prepare();
+        o.transform().setLocalPosition({3, 0, 0});  // moved after it was prepared
+        o.setActive(true);
+        for (int f = 0; f < 20; ++f) {
+            e.frames(1);
+            poses[prepared].push_back(o.transform().localPosition());
+        }
+        EXPECT_EQ(a.currentState(), "up");
+    }
+    EXPECT_EQ(poses[1], poses[0]);
+    EXPECT_FLOAT_EQ(poses[1].back().x, 3.f) << "the rest pose is the one it had when it came alive";
+    EXPECT_GT(poses[1].back().y, 0.5f);
+}
+
 TEST_F(AnimatorTest, BoolParameterMovesBetweenStatesBothWays) {
     e.frames(1);
     EXPECT_EQ(anim->currentState(), "idle");

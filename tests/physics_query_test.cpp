@@ -39,6 +39,18 @@ TEST_F(Queries, SphereCastFindsEverythingAlongTheWayNearestFirst) {
     EXPECT_FALSE(hits[2].rigidbody);
     EXPECT_NEAR(hits[2].point.x, 1.5f, 2e-3f);
     EXPECT_NEAR(hits[2].normal.x, -1.f, 1e-3f);
+    // Into a kept list: the same hits, whatever the list held before, cast after cast.
+    std::vector<RaycastHit> kept(3);
+    for (int i = 0; i < 2; ++i) {
+        physics().sphereCastAll({0, 0, 0}, 0.2f, {2, 0, 0}, 5.f, kept);
+        ASSERT_EQ(kept.size(), hits.size());
+        for (std::size_t k = 0; k < hits.size(); ++k) {
+            EXPECT_EQ(kept[k].object.get(), hits[k].object.get());
+            EXPECT_EQ(kept[k].distance, hits[k].distance);
+        }
+    }
+    physics().sphereCastAll({0, 0, -5}, 0.2f, {0, 0, -1}, 1.f, kept);
+    EXPECT_TRUE(kept.empty());
 }
 
 TEST_F(Queries, SphereCastSeesMovesMadeThisFrameAndNamesTheChildCollider) {

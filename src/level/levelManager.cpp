@@ -10,6 +10,7 @@
 #include "level/lvl_RECORD_LOCALIZE.h"
 #include "level/progressBarInplay.h"
 #include "market/easyMoneyView.h"
+#include "platform/anim/animator.h"
 #include "platform/anim/particle_system.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
@@ -449,7 +450,9 @@ void levelManager::prepareStarDisplays() {
 
 tw::SceneObject& levelManager::createStarDisplay(int display) {
     const tw::SceneObject& stars = **starTemplates()[display];
-    return engine().world().cloneDetached(stars, parentAwardCanvas->scene());
+    tw::SceneObject& copy = engine().world().cloneDetached(stars, parentAwardCanvas->scene());
+    for (tw::Animator* a : copy.getComponentsInChildren<tw::Animator>(true)) a->prepare();
+    return copy;
 }
 
 void levelManager::discardPreparedStars() {

@@ -63,7 +63,7 @@ tw::Routine tapAnimScript::freezeTime(float time) {
     engine().time().setTimeScale(0.f);
     const bool again = showing_;
     showing_ = true;
-    if (!again) engine().events().emit("hint_shown", {{"hint", object().path()}});
+    if (!again && engine().events().active()) engine().events().emit("hint_shown", {{"hint", object().path()}});
 }
 
 void tapAnimScript::doEndHelp() {
@@ -73,5 +73,5 @@ void tapAnimScript::doEndHelp() {
     tw::setActive(matovayaPanel, false);
     setHand(false);
     engine().time().setTimeScale(1.f);
-    engine().events().emit("hint_ended", {{"hint", object().path()}});
+    if (engine().events().active()) engine().events().emit("hint_ended", {{"hint", object().path()}});
 }

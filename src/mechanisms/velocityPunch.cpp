@@ -21,6 +21,7 @@ TW_COMPONENT(velocityPunch);
 
 void velocityPunch::start() {
     readyPunch = false;
+    hits_.reserve(8);
     registerLevelClient(*this, levelManagerRef);
 }
 
@@ -96,8 +97,10 @@ void velocityPunch::retryHandle() {
     readyPunch = false;
     auto* physics = engine().module<tw::PhysicsWorld>();
     if (!physics) return;
-    for (const auto& hit : physics->sphereCastAll(transform().position(), sphereCastSize, transform().forward(), sphereCastSize))
+    physics->sphereCastAll(transform().position(), sphereCastSize, transform().forward(), sphereCastSize, hits_);
+    for (const auto& hit : hits_)
         if (hit.collider && hit.collider->object().compareTag("Player")) readyPunch = true;
+    hits_.clear();
 }
 
 void velocityPunch::goToCheckPointHandle() {

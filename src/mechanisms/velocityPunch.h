@@ -3,6 +3,7 @@
 // towards `forwardPoint` on the next tap; half a second later it looks for the ball again.
 #include "level/levelInterface.h"
 #include "level/tapReactive.h"
+#include "platform/physics/physics_world.h"
 #include "platform/registry.h"
 
 class levelManager;
@@ -39,4 +40,7 @@ public:
     bool isTapUseful() const override { return readyPunch; }
 
     static void describe(tw::TypeBuilder<velocityPunch>& t);
+
+private:
+    std::vector<tw::RaycastHit> hits_;  // the look for the ball, kept so a re-arm asks the heap nothing
 };

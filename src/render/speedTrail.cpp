@@ -17,6 +17,7 @@ void speedTrail::start() {
         body_ = tw::Handle<tw::Rigidbody>(o->getComponent<tw::Rigidbody>());
     if (tw::ParticleSystem* ps = trail_.get()) {
         ps->emissionRate = 0.f;
+        ps->reserveForRate(maxRate);
         ps->play();
     }
 }

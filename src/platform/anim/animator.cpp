@@ -70,6 +70,13 @@ void Animator::ensureInit() {
     resetToDefaults();
 }
 
+void Animator::prepare() {
+    ensureInit();
+    if (const AnimatorController* c = controller.asset.get())
+        for (const AnimationClip& clip : c->clips)
+            for (const AnimationTrack& track : clip.tracks) rest_.try_emplace(track.path);
+}
+
 void Animator::resetToDefaults() {
     const AnimatorController* c = controller.asset.get();
     if (!c) return;
@@ -379,6 +386,11 @@ void AnimationModule::remove(Animator& a) {
 
 std::size_t AnimationModule::activeCount() const {
     return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+}
+
+void AnimationModule::sceneLoaded(int scene) {
+    for (SceneObject* root : engine_.world().roots(scene))
+        for (Animator* a : root->getComponentsInChildren<Animator>(true)) a->prepare();
 }
 
 void AnimationModule::afterUpdate() {

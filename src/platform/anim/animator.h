@@ -72,6 +72,10 @@ public:
 
     // Module side: one frame of `dt` seconds, then the pose of each layer's state is written.
     void evaluate(float dt);
+    // Makes its state for its controller now, ahead of its first activation (a scene load, a
+    // copy made ahead of use), so coming alive later asks the heap nothing. The rest pose of
+    // what it animates is still taken when it first animates it.
+    void prepare();
 
     void awake() override;
     void onEnable() override;
@@ -122,6 +126,8 @@ class AnimationModule : public EngineModule {
 public:
     explicit AnimationModule(Engine& engine) : engine_(engine) {}
     void afterUpdate() override;
+    // Prepares every animator of the new scene, the inactive ones included.
+    void sceneLoaded(int scene) override;
 
     // The controller asset of that name, read once; throws AssetError.
     std::shared_ptr<const AnimatorController> controller(const std::string& name);

@@ -37,13 +37,19 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
 }
 TW_COMPONENT(ParticleSystem);
 
-void ParticleSystem::play() {
+void ParticleSystem::reserveForRate(float rate) {
     // Room for a burst and a lifetime of emission at once, so the effect does not grow its
-    // list particle by particle in the frames it plays.
+    // list particle by particle in the frames it plays. A particle goes in the first frame
+    // past its lifetime, after that frame's new ones came: one slow frame's emission more.
+    constexpr float kSlowFrame = 0.1f;
     const float alive = static_cast<float>(std::max(0, burstCount)) +
-                        std::max(0.f, emissionRate) * std::max(0.f, startLifetime) + 1.f;
+                        std::max(0.f, rate) * (std::max(0.f, startLifetime) + kSlowFrame) + 2.f;
     const float cap = static_cast<float>(std::max(0, maxParticles));
     particles_.reserve(static_cast<std::size_t>(std::min(alive, cap)));
+}
+
+void ParticleSystem::play() {
+    reserveForRate(emissionRate);
     playing_ = emitting_ = true;
     burstDue_ = true;
     cycleTime_ = 0.f;

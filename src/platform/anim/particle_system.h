@@ -50,6 +50,9 @@ public:
 
     // Starts a new cycle from the beginning (keeps living particles).
     void play();
+    // Keeps room for emission at up to `rate` particles a second, for a script that raises
+    // the rate while the system plays.
+    void reserveForRate(float rate);
     // Stops emitting; living particles play out.
     void stop();
     // Removes every particle.

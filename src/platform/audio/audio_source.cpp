@@ -49,7 +49,7 @@ void AudioSource::play() {
     playing_ = clip.asset != nullptr;
     startFrame_ = engine().time().frameCount();
     if (Mixer* m = engine().module<Mixer>(); m && playing_)
-        m->reportStart(clip.asset->name, object().path(), m->audible() && m->volume() > 0.f && !mute && volume > 0.f);
+        m->reportStart(clip.asset->name, &object(), m->audible() && m->volume() > 0.f && !mute && volume > 0.f);
 }
 
 void AudioSource::pause() {

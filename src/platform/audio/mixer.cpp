@@ -60,15 +60,15 @@ void Mixer::removeListener(AudioListener& l) { std::erase(listeners_, &l); }
 
 void Mixer::setVolume(float v) { volume_ = std::clamp(v, 0.f, 1.f); }
 
-void Mixer::reportStart(const std::string& clipName, const std::string& from, bool heard) {
+void Mixer::reportStart(const std::string& clipName, const SceneObject* from, bool heard) {
     Events& ev = engine_.events();
     if (!ev.active()) return;
     nlohmann::json f = {{"clip", clipName}, {"heard", heard}};
-    if (!from.empty()) f["from"] = from;
+    if (from) f["from"] = from->path();
     ev.emit("sound", std::move(f));
 }
 
-bool Mixer::playClip(const std::string& name, float gain, const std::string& from) {
+bool Mixer::playClip(const std::string& name, float gain, const SceneObject* from) {
     auto c = clip(name);
     if (!c) return false;
     const bool heard = audible() && volume_ > 0.f && gain > 0.f;

@@ -17,6 +17,7 @@ namespace tw {
 
 class AudioSource;
 class AudioListener;
+class SceneObject;
 
 class Mixer : public EngineModule {
 public:
@@ -47,13 +48,14 @@ public:
     // It is heard when a listener is enabled at the moment it starts, and then rings to its
     // end even if the listener goes off meanwhile (a sting played as a screen silences the
     // level) or the object that asked for it goes away (a click on a button that leaves the
-    // scene). `from` names the asker in the "sound" event. False without a usable clip.
-    bool playClip(const std::string& clip, float volume = 1.f, const std::string& from = "");
+    // scene). `from`, the asker, is named by its path in the "sound" event (worked out only
+    // when someone listens). False without a usable clip.
+    bool playClip(const std::string& clip, float volume = 1.f, const SceneObject* from = nullptr);
     std::size_t oneShotCount() const { return oneShots_.size(); }
 
     // Reports a sound that starts now: the "sound" event with its clip, asker and whether it
     // is heard (sources call it from play()).
-    void reportStart(const std::string& clip, const std::string& from, bool heard);
+    void reportStart(const std::string& clip, const SceneObject* from, bool heard);
     std::size_t voiceCount() const;
 
     void addSource(AudioSource& s);

@@ -26,7 +26,7 @@ void OneShotSound::update() {
 void OneShotSound::play() {
     pending_ = false;
     if (auto* mixer = engine().module<Mixer>())
-        if (!mixer->playClip(clip, volume, object().path()))
+        if (!mixer->playClip(clip, volume, &object()))
             engine().log().warning("OneShotSound on '" + object().path() + "': no usable clip '" + clip + "'");
 }
 

@@ -73,6 +73,10 @@ struct PhysicsWorld::Impl {
         events.reserve(64);
         points.reserve(64);
         collision.contacts.reserve(16);
+        castRanked.reserve(16);
+        castSeen.reserve(16);
+        castOverlaps.reserve(16);
+        castSweeps.reserve(16);
     }
     ~Impl() {
         for (auto& b : bodies) takeOut(*b);
@@ -809,6 +813,16 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Sphere casts' working lists, kept between casts.
+    struct Ranked {
+        RaycastHit hit;
+        std::uint64_t serial;
+    };
+    std::vector<Ranked> castRanked;
+    std::vector<const ColliderRec*> castSeen;
+    std::vector<std::pair<ColliderRec*, btVector3>> castOverlaps;
+    std::vector<SweepCollector::Hit> castSweeps;
+
     void overlaps(btCollisionShape& shape, const btTransform& pose, OverlapCollector& out) {
         btCollisionObject probe;
         probe.setCollisionShape(&shape);
@@ -985,9 +999,16 @@ Rigidbody* PhysicsWorld::bodyOf(const Collider& c) const {
 
 std::vector<RaycastHit> PhysicsWorld::sphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                                     float maxDistance) {
+    std::vector<RaycastHit> hits;
+    sphereCastAll(origin, radius, direction, maxDistance, hits);
+    return hits;
+}
+
+void PhysicsWorld::sphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                 std::vector<RaycastHit>& hits) {
     Impl& m = *impl_;
     m.prepareQuery();
-    std::vector<RaycastHit> hits;
+    hits.clear();
     const float r = std::max(std::fabs(radius), 1e-4f);
     const float len = glm::length(direction);
     const Vec3 dir = len > 0.f ? direction / len : Vec3(0.f);
@@ -1004,14 +1025,14 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(const Vec3& origin, float ra
         h.distance = distance;
         return h;
     };
-    struct Ranked {
-        RaycastHit hit;
-        std::uint64_t serial;
-    };
-    std::vector<Ranked> ranked;
-    std::vector<const ColliderRec*> seen;
+    std::vector<Impl::Ranked>& ranked = m.castRanked;
+    std::vector<const ColliderRec*>& seen = m.castSeen;
+    ranked.clear();
+    seen.clear();
 
     Impl::OverlapCollector start;
+    start.found.swap(m.castOverlaps);
+    start.found.clear();
     m.overlaps(sphere, from, start);
     for (const auto& [rec, point] : start.found) {
         if (std::find(seen.begin(), seen.end(), rec) != seen.end()) continue;
@@ -1022,6 +1043,8 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(const Vec3& origin, float ra
     if (len > 0.f && maxDistance > 1e-6f) {
         const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
         Impl::SweepCollector sweep;
+        sweep.found.swap(m.castSweeps);
+        sweep.found.clear();
         m.world.convexSweepTest(&sphere, from, to, sweep, 0);
         // Nearest first per collider, so a mesh's first triangle stands for it.
         std::sort(sweep.found.begin(), sweep.found.end(),
@@ -1031,13 +1054,15 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(const Vec3& origin, float ra
             seen.push_back(h.rec);
             ranked.push_back({hitOf(*h.rec, h.point, h.normal, h.fraction * maxDistance), h.rec->serial});
         }
+        sweep.found.swap(m.castSweeps);
     }
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) {
+    start.found.swap(m.castOverlaps);
+    std::sort(ranked.begin(), ranked.end(), [](const Impl::Ranked& x, const Impl::Ranked& y) {
         return x.hit.distance != y.hit.distance ? x.hit.distance < y.hit.distance : x.serial < y.serial;
     });
     hits.reserve(ranked.size());
     for (auto& r2 : ranked) hits.push_back(std::move(r2.hit));
-    return hits;
+    ranked.clear();
 }
 
 std::vector<Handle<Collider>> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents,

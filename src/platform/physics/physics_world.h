@@ -54,6 +54,10 @@ public:
     // over `maxDistance`, nearest first; those it overlaps at the start have distance 0.
     // Every collider counts, trigger volumes included.
     std::vector<RaycastHit> sphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance);
+    // The same into `hits` (cleared first): a caller that keeps the list asks the heap
+    // nothing once it has grown to its size.
+    void sphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                       std::vector<RaycastHit>& hits);
     // Every collider (trigger volumes included) overlapping the box, in creation order.
     std::vector<Handle<Collider>> overlapBox(const Vec3& center, const Vec3& halfExtents,
                                              const Quat& rotation = Quat(1.f, 0.f, 0.f, 0.f));

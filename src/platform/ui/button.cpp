@@ -64,9 +64,9 @@ void Button::onPointerClick(const PointerEvent&) { press(); }
 void Button::press() {
     if (!isActiveAndEnabled() || !interactable_) return;
     Engine& e = engine();
-    e.events().emit("click", {{"path", object().path()}});
+    if (e.events().active()) e.events().emit("click", {{"path", object().path()}});
     if (Canvas* canvas = rootCanvasOf(object()); canvas && !canvas->clickSound.empty())
-        if (auto* mixer = e.module<Mixer>()) mixer->playClip(canvas->clickSound, canvas->clickVolume, object().path());
+        if (auto* mixer = e.module<Mixer>()) mixer->playClip(canvas->clickSound, canvas->clickVolume, &object());
     // A copy: a binding may destroy this button (a scene change) while the list runs.
     const std::vector<Binding> bindings = onClick;
     for (const Binding& b : bindings) e.world().safeCall(*this, "onClick", [&] { b.invoke(e); });
