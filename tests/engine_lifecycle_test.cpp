@@ -1,7 +1,11 @@
 // Lifecycle order, routines, weak handles and destruction timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/physics/physics_world.h"
 #include "platform/registry.h"
+#include "platform/ui/ui_system.h"
 #include "test_support.h"
 
 using namespace tw;
@@ -98,6 +102,42 @@ TEST_F(Lifecycle, EachMomentReachesItsOverridersInJoiningOrder) {
     e.frames(1);
     EXPECT_EQ(take(), (std::vector<std::string>{"n:start", "n:start", "f1:fixed", "f2:fixed", "u1:update",
                                                 "g1:update", "u2:update", "g2:update", "g1:gui", "g2:gui"}));
+}
+
+// Modules are reached only at the moments they override, a private override included.
+struct QuietModule : EngineModule {};
+struct StepOnlyModule : EngineModule {
+    void physicsStep(float) override {}
+};
+class PrivateInputModule : public EngineModule {
+    void afterInput() override {}
+};
+struct DerivedStepModule : StepOnlyModule {
+    void render() override {}
+};
+
+TEST_F(Lifecycle, ModulesAreCalledOnlyAtTheMomentsTheyOverride) {
+    static_assert(moduleHooksOf<QuietModule>() == 0);
+    static_assert(moduleHooksOf<StepOnlyModule>() == kPhysicsStepHook);
+    static_assert(moduleHooksOf<PrivateInputModule>() == kAfterInputHook);
+    static_assert(moduleHooksOf<DerivedStepModule>() == (kPhysicsStepHook | kRenderHook));
+    static_assert(moduleHooksOf<PhysicsWorld>() == (kBeforeFixedUpdateHook | kPhysicsStepHook));
+    // Every module the engine made is in the list of each hook it overrides, in module order.
+    const auto& all = e->modules();
+    for (const ModuleHook hook : {kBeforeEventsHook, kAfterInputHook, kBeforeFixedUpdateHook, kPhysicsStepHook,
+                                  kAfterUpdateHook, kRenderHook, kBeforeGUIHook}) {
+        const auto& users = e->users(hook);
+        EXPECT_TRUE(std::is_sorted(users.begin(), users.end(), [&](EngineModule* a, EngineModule* b) {
+            auto at = [&](EngineModule* m) {
+                return std::find_if(all.begin(), all.end(), [&](const auto& p) { return p.get() == m; });
+            };
+            return at(a) < at(b);
+        }));
+        EXPECT_LE(users.size(), all.size());
+    }
+    EXPECT_EQ(e->users(kPhysicsStepHook), (std::vector<EngineModule*>{&PhysicsWorld::of(*e)}));
+    const auto& input = e->users(kAfterInputHook);
+    EXPECT_NE(std::find(input.begin(), input.end(), e->module<UiSystem>()), input.end());
 }
 
 TEST_F(Lifecycle, InactiveObjectsGetNoCallsUntilActivated) {

@@ -14,9 +14,9 @@ std::vector<ModuleEntry>& moduleList() {
 }
 }  // namespace
 
-bool registerEngineModule(int order, ModuleFactory factory) {
+bool registerEngineModule(int order, ModuleFactory factory, std::uint8_t hooks) {
     auto& list = moduleList();
-    list.push_back({order, std::move(factory)});
+    list.push_back({order, std::move(factory), hooks});
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
     return true;
 }
@@ -41,7 +41,11 @@ Engine::Engine(EngineConfig config)
       screenSize_(config_.screenSize) {
     prefs_.open(config_.prefsPath);
     prefs_.setSaveListener([this](int keys) { events_.emit("store_save", {{"keys", keys}}); });
-    for (const auto& m : engineModules()) modules_.push_back(m.factory(*this));
+    for (const auto& m : engineModules()) {
+        modules_.push_back(m.factory(*this));
+        for (int h = 0; h < kModuleHookCount; ++h)
+            if (m.hooks & (1 << h)) hookUsers_[h].push_back(modules_.back().get());
+    }
     modulesReady_ = true;
 }
 
@@ -55,6 +59,7 @@ Engine::~Engine() {
     for (SceneObject* r : world_.roots(INT_MIN)) world_.destroyImmediate(*r);
     world_.endOfFrame();
     modulesReady_ = false;
+    for (auto& list : hookUsers_) list.clear();
     modules_.clear();
 }
 
@@ -68,33 +73,33 @@ void Engine::frame() {
         explicit InFrame(bool& f) : flag(f) { flag = true; }
         ~InFrame() { flag = false; }
     } inFrame(inFrame_);
-    for (auto& m : modules_) m->beforeEvents();
+    for (EngineModule* m : users(kBeforeEventsHook)) m->beforeEvents();
     queue_.drain();
     // Loads run before the clock advances, so a scene's first frame is the same however it
     // was entered: from the command line, through an exit's asynchronous load or a button.
     scenes_.processPending();
     const int steps = time_.beginFrame();
-    for (auto& m : modules_) m->afterInput();
+    for (EngineModule* m : users(kAfterInputHook)) m->afterInput();
     // Before the physics steps, so no trigger or contact reaches a component before its start.
     world_.callStarts();
 
     for (int i = 0; i < steps; ++i) {
         time_.setInPhysics(true);
         time_.beginPhysicsStep();
-        for (auto& m : modules_) m->beforeFixedUpdate();
+        for (EngineModule* m : users(kBeforeFixedUpdateHook)) m->beforeFixedUpdate();
         world_.callFixedUpdates();
-        for (auto& m : modules_) m->physicsStep(Time::kFixedDeltaTime);
+        for (EngineModule* m : users(kPhysicsStepHook)) m->physicsStep(Time::kFixedDeltaTime);
         time_.setInPhysics(false);
     }
 
     world_.callUpdates();
     routines_.resumeDue();
-    for (auto& m : modules_) m->afterUpdate();
+    for (EngineModule* m : users(kAfterUpdateHook)) m->afterUpdate();
     world_.processTimedDestroys();
     world_.endOfFrame();
 
-    for (auto& m : modules_) m->render();
-    for (auto& m : modules_) m->beforeGUI();
+    for (EngineModule* m : users(kRenderHook)) m->render();
+    for (EngineModule* m : users(kBeforeGUIHook)) m->beforeGUI();
     world_.callGUI();
 }
 

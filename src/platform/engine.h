@@ -12,6 +12,7 @@
 //   6. modules after update (animation, particles, audio)
 //   7. timed and end-of-frame destruction
 //   8. drawing, then the GUI pass
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -87,6 +88,10 @@ public:
         return static_cast<M*>(s.module);
     }
     const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
+    // The modules that override `hook`, in module order.
+    const std::vector<EngineModule*>& users(ModuleHook hook) const {
+        return hookUsers_[std::countr_zero(static_cast<unsigned>(hook))];
+    }
 
     // Runs one game frame; the backend has filled the input model before.
     void frame();
@@ -128,6 +133,7 @@ private:
     Assets assets_;
     Localization localization_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<EngineModule*> hookUsers_[kModuleHookCount];
     mutable ModuleSlot moduleSlots_[kModuleSlots];
     bool modulesReady_ = false;  // every module made and not yet gone
     World world_;

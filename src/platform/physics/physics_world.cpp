@@ -341,10 +341,12 @@ struct PhysicsWorld::Impl {
         }
         b.compound = std::move(compound);
         btRigidBody& body = *b.body;
-        // setMassProps marks a massless body static; a kinematic one must not be.
+        // setMassProps marks a massless body static. A kinematic body keeps that mark beside its
+        // own, as one set up on Bullet directly does: Bullet then leaves it out of its list of
+        // moving bodies, whose every loop would only pass it by. Any other body loses it.
         int flags =
             body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-        if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
         body.setCollisionFlags(flags);
         body.forceActivationState(DISABLE_DEACTIVATION);
         body.setDamping(0, 0);  // drag is applied by the module
