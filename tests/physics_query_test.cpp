@@ -131,6 +131,40 @@ TEST_F(Queries, AColliderFollowsEveryMoveOfTheObjectsAboveIt) {
     EXPECT_EQ(at({0, -4, 3}), (std::vector<std::string>{"still"}));
 }
 
+TEST_F(Queries, AColliderTakesEveryNewScaleFromItselfOrAbove) {
+    // A unit box doubled by a scale set on it, on a parent or grandparent, or by a new scaled
+    // parent: its own object, a body of its own, or a body above it all grow with it.
+    enum class Holder { Static, OwnBody, BodyAbove };
+    enum class Change { Own, Parent, Grandparent, NewParent };
+    const char* holders[] = {"static", "own body", "body above"};
+    const char* changes[] = {"own", "parent", "grandparent", "new parent"};
+    for (const Holder holder : {Holder::Static, Holder::OwnBody, Holder::BodyAbove})
+        for (const Change change : {Change::Own, Change::Parent, Change::Grandparent, Change::NewParent}) {
+            SCOPED_TRACE(std::string(holders[static_cast<int>(holder)]) + ", " + changes[static_cast<int>(change)]);
+            PhysicsScene s;
+            SceneObject& grand = s.world().createObject("grand", 0);
+            SceneObject& parent = s.world().createObject("parent", 0, &grand);
+            SceneObject& piece = s.world().createObject("piece", 0, &parent);
+            piece.addComponent<BoxCollider>();
+            if (holder == Holder::OwnBody) piece.addComponent<Rigidbody>().setIsKinematic(true);
+            if (holder == Holder::BodyAbove) parent.addComponent<Rigidbody>().setIsKinematic(true);
+            SceneObject& big = s.world().createObject("big", 0);
+            big.transform().setLocalScale(Vec3(2.f));
+            s.steps(1);
+            auto at = [&](float x) { return names(s.physics().overlapBox({x, 0, 0}, Vec3(0.05f))); };
+            ASSERT_TRUE(at(0.8f).empty());
+            switch (change) {
+                case Change::Own: piece.transform().setLocalScale(Vec3(2.f)); break;
+                case Change::Parent: parent.transform().setLocalScale(Vec3(2.f)); break;
+                case Change::Grandparent: grand.transform().setLocalScale(Vec3(2.f)); break;
+                case Change::NewParent: piece.setParent(&big, false); break;
+            }
+            s.steps(1);
+            EXPECT_EQ(at(0.8f), (std::vector<std::string>{"piece"}));
+            EXPECT_TRUE(at(1.2f).empty());
+        }
+}
+
 TEST_F(Queries, AStaticColliderFollowsItsObjectAfterItsNeighbourLeaves) {
     // Two colliders on one object: switching one off must not leave the other blind to later
     // moves, whether it moves in the same frame, a step later, or between steps.

@@ -37,6 +37,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     const Vec3 scale = transform_.lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    transform_.setParent(parent_ ? &parent_->transform_ : nullptr);
     if (parent_) {
         parent_->children_.push_back(this);
         if (!parent_->isPrototype() && parent_->scene_ != scene_ && attached_) scene_ = parent_->scene_;
@@ -47,9 +48,6 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
         const Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3(1.f);
         transform_.setLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                                       ps.z != 0 ? scale.z / ps.z : scale.z));
-    } else {
-        // The world pose changed with the parent: bump the version so physics sees the move.
-        transform_.setLocalPosition(transform_.localPosition());
     }
     refreshActive();
 }

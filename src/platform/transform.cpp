@@ -7,78 +7,49 @@
 
 namespace tw {
 
-namespace {
-const Transform* parentOf(const Transform& t) {
-    SceneObject* p = t.object().parent();
-    return p ? &p->transform() : nullptr;
-}
-}  // namespace
-
-namespace {
-// A child's world pose moves with its parent's: its version goes up too. Pushed down at the
-// change, so reading a version is one load however deep the object sits.
-void bumpChildren(const SceneObject& o) {
+// A child's world pose moves with its parent's: its version goes up too (and its scale
+// version when the scale may have changed). Pushed down at the change, so reading either is
+// one load however deep the object sits.
+void Transform::bumpChildren(const SceneObject& o, bool scaleToo) {
     for (SceneObject* c : o.children()) {
-        c->transform().bump();
-        bumpChildren(*c);
+        Transform& t = c->transform();
+        t.bump();
+        if (scaleToo) ++t.scaleVersion_;
+        bumpChildren(*c, scaleToo);
     }
 }
-}  // namespace
 
-void Transform::changed() {
+void Transform::changed(bool scaleToo) {
     bump();
-    bumpChildren(owner_);
+    if (scaleToo) ++scaleVersion_;
+    if (!owner_.children().empty()) bumpChildren(owner_, scaleToo);
 }
 
 void Transform::noteWatchedMove() { owner_.engine().world().noteWatchedMove(); }
 
+void Transform::setParent(const Transform* parent) {
+    parent_ = parent;
+    changed(true);
+}
+
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    changed();
+    changed(false);
 }
 void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    changed();
+    changed(false);
 }
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
-    changed();
+    changed(true);
 }
 
 Mat4 Transform::localToWorldMatrix() const {
     Mat4 m = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
              glm::scale(Mat4(1.f), localScale_);
-    if (const Transform* p = parentOf(*this)) m = p->localToWorldMatrix() * m;
+    if (parent_) m = parent_->localToWorldMatrix() * m;
     return m;
-}
-
-Vec3 Transform::position() const {
-    if (const Transform* p = parentOf(*this)) return p->transformPoint(localPosition_);
-    return localPosition_;
-}
-
-void Transform::setPosition(const Vec3& world) {
-    if (const Transform* p = parentOf(*this))
-        setLocalPosition(p->inverseTransformPoint(world));
-    else
-        setLocalPosition(world);
-}
-
-Quat Transform::rotation() const {
-    if (const Transform* p = parentOf(*this)) return glm::normalize(p->rotation() * localRotation_);
-    return localRotation_;
-}
-
-void Transform::setRotation(const Quat& q) {
-    if (const Transform* p = parentOf(*this))
-        setLocalRotation(glm::inverse(p->rotation()) * q);
-    else
-        setLocalRotation(q);
-}
-
-Vec3 Transform::lossyScale() const {
-    if (const Transform* p = parentOf(*this)) return p->lossyScale() * localScale_;
-    return localScale_;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {

@@ -21,12 +21,12 @@ public:
     void setLocalEulerAngles(const Vec3& d) { setLocalRotation(eulerDegrees(d)); }
 
     // World-space position; setting it keeps the parent where it is.
-    Vec3 position() const;
-    void setPosition(const Vec3& p);
-    Quat rotation() const;
-    void setRotation(const Quat& q);
+    Vec3 position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+    void setPosition(const Vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+    Quat rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
+    void setRotation(const Quat& q) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
     // Product of the scales up the chain (no shear).
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -38,8 +38,13 @@ public:
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
     SceneObject& object() const { return owner_; }
+    // The parent object's transform (null for a root).
+    const Transform* parent() const { return parent_; }
     // Bumped on every change here or up the chain (physics reads it to spot teleports).
     unsigned version() const { return version_; }
+    // Bumped whenever lossyScale() may have changed: a scale set here or up the chain, or a new
+    // parent. Equal values mean the scale is what it was (physics rebuilds shapes on a change).
+    unsigned scaleVersion() const { return scaleVersion_; }
     // A parent moved: the world pose changed with it.
     void bump() {
         ++version_;
@@ -52,13 +57,20 @@ public:
     void setWatched(bool on) { watched_ = on; }
 
 private:
-    void changed();
+    friend class SceneObject;
+    friend class World;
+    // The object was given another parent (or none): pose and scale change with it.
+    void setParent(const Transform* parent);
+    void changed(bool scaleToo);
+    static void bumpChildren(const SceneObject& o, bool scaleToo);
     void noteWatchedMove();
     SceneObject& owner_;
+    const Transform* parent_ = nullptr;
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
     unsigned version_ = 0;
+    unsigned scaleVersion_ = 0;
     bool watched_ = false;
 };
 

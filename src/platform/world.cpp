@@ -104,6 +104,7 @@ SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* pa
     o.activeSelf_ = src.activeSelf_;
     if (parent) {
         o.parent_ = parent;
+        o.transform_.setParent(&parent->transform_);
         parent->children_.push_back(&o);
     }
     o.transform_.setLocalPosition(src.transform_.localPosition());

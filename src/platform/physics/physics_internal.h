@@ -82,6 +82,7 @@ struct ColliderRec {
     unsigned seenBodyVersion = 0;  // a compound child's: its body's version at the same time
     std::size_t watchIndex = SIZE_MAX;  // place in the module's watch list
     Vec3 seenScale{-1.f};
+    unsigned seenScaleVersion = 0;  // its transform's scaleVersion() when seenScale was taken
     btScalar friction = 0.6f;
     btScalar restitution = 0.f;
 };
@@ -103,6 +104,7 @@ struct BodyRec {
     unsigned versionBeforeFixed = 0;  // before this step's fixedUpdate calls
     Vec3 seenScale{-1.f};
     Vec3 seenSignedScale{0.f};
+    unsigned seenScaleVersion = 0;  // its object's scaleVersion() when the two above were taken
     btTransform lastWritten = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports
     btVector3 preAngular{0, 0, 0};

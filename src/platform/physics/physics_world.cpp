@@ -240,6 +240,7 @@ struct PhysicsWorld::Impl {
         c.body = owner;
         const SceneObject& o = col.object();
         c.seenScale = absScale(o);
+        c.seenScaleVersion = o.transform().scaleVersion();
         c.seenVersion = o.transform().version();
         c.shape.reset();
         c.store.clear();
@@ -297,6 +298,7 @@ struct PhysicsWorld::Impl {
             if (!c->removed && c->body == &b && c->shape && !c->trigger && !c->concave) b.solids.push_back(c.get());
         b.seenSignedScale = bo.transform().lossyScale();
         b.seenScale = glm::abs(b.seenSignedScale);
+        b.seenScaleVersion = bo.transform().scaleVersion();
 
         btCollisionShape* shape = nullptr;
         std::unique_ptr<btCompoundShape> compound;
@@ -410,9 +412,12 @@ struct PhysicsWorld::Impl {
             w.seen = v;
             ColliderRec& c = *w.rec;
             c.seenVersion = v;
-            if (glm::abs(w.transform->lossyScale()) != c.seenScale) {
-                markDirty(c);
-                continue;
+            if (w.transform->scaleVersion() != c.seenScaleVersion) {
+                c.seenScaleVersion = w.transform->scaleVersion();
+                if (glm::abs(w.transform->lossyScale()) != c.seenScale) {
+                    markDirty(c);
+                    continue;
+                }
             }
             c.object->setWorldTransform(ownPose(*c.collider));
             if (!forStep || !c.object->isActive()) world.updateSingleAabb(c.object.get());
@@ -427,15 +432,19 @@ struct PhysicsWorld::Impl {
             const unsigned v = bo.transform().version();
             bool mirrored = false;  // the body's scale changed sign: every child pose moves
             if (v != b.seenVersion) {
-                const Vec3 scale = bo.transform().lossyScale();
-                mirrored = scale != b.seenSignedScale;
-                b.seenSignedScale = scale;
-                if (glm::abs(scale) != b.seenScale) {
-                    b.seenVersion = v;
-                    for (ColliderRec* s : b.solids) markDirty(*s);
-                    b.dirty = true;
-                    structureDirty = true;
-                    continue;
+                // The scale is looked at only when it may have changed (most moves keep it).
+                if (bo.transform().scaleVersion() != b.seenScaleVersion) {
+                    b.seenScaleVersion = bo.transform().scaleVersion();
+                    const Vec3 scale = bo.transform().lossyScale();
+                    mirrored = scale != b.seenSignedScale;
+                    b.seenSignedScale = scale;
+                    if (glm::abs(scale) != b.seenScale) {
+                        b.seenVersion = v;
+                        for (ColliderRec* s : b.solids) markDirty(*s);
+                        b.dirty = true;
+                        structureDirty = true;
+                        continue;
+                    }
                 }
                 const btTransform pose = objectPose(bo);
                 if (b.kinematic) {
@@ -479,9 +488,13 @@ struct PhysicsWorld::Impl {
                 }
                 s.seenVersion = cv;
                 s.seenBodyVersion = v;
-                if (absScale(s.collider->object()) != s.seenScale) {
-                    markDirty(s);
-                    continue;
+                const Transform& st = s.collider->object().transform();
+                if (st.scaleVersion() != s.seenScaleVersion) {
+                    s.seenScaleVersion = st.scaleVersion();
+                    if (glm::abs(st.lossyScale()) != s.seenScale) {
+                        markDirty(s);
+                        continue;
+                    }
                 }
                 const btTransform pose = childPose(*s.collider, bo);
                 if (pose == b.childPoses[i]) continue;
