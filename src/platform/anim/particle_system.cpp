@@ -70,13 +70,17 @@ void ParticleSystem::clear() {
 
 void ParticleSystem::emit(int count) {
     const int cap = std::max(0, maxParticles);
-    for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(cap); ++i) spawn();
-}
-
-void ParticleSystem::spawn() {
-    if (!(startLifetime > 0.f)) return;
+    if (count <= 0 || particles_.size() >= static_cast<std::size_t>(cap) || !(startLifetime > 0.f)) return;
+    // The pose is worked out once for the whole batch: a burst of confetti deep in the UI
+    // would otherwise walk its parents twice per particle.
+    const Vec3 position = simulateInWorldSpace ? transform().position() : Vec3(0.f);
+    const Quat rotation = simulateInWorldSpace ? transform().rotation() : Quat(1.f, 0.f, 0.f, 0.f);
     auto* module = engine().module<ParticleModule>();
     Random& rnd = module ? module->random() : engine().random();
+    for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(cap); ++i) spawn(position, rotation, rnd);
+}
+
+void ParticleSystem::spawn(const Vec3& position, const Quat& rotation, Random& rnd) {
     // Uniform over the spherical cap of the cone.
     const float cone = glm::radians(std::clamp(coneAngle, 0.f, 180.f));
     const float cosT = 1.f - rnd.range(0.f, 1.f) * (1.f - std::cos(cone));
@@ -86,8 +90,8 @@ void ParticleSystem::spawn() {
 
     Particle p;
     if (simulateInWorldSpace) {
-        dir = transform().rotation() * dir;
-        p.position = transform().position();
+        dir = rotation * dir;
+        p.position = position;
     }
     p.velocity = dir * startSpeed;
     if (confettiColors) {

@@ -77,7 +77,9 @@ public:
     static void describe(TypeBuilder<ParticleSystem>& t);
 
 private:
-    void spawn();
+    // One particle, born at `position` heading along `rotation` (world space) or at the
+    // system's origin (local space).
+    void spawn(const Vec3& position, const Quat& rotation, Random& random);
 
     std::vector<Particle> particles_;
     bool playing_ = false;
