@@ -158,7 +158,7 @@ void PreferencesStore::createAndOpen(const std::vector<Row>& rows) {
     }
     ::close(fd);
     std::string error;
-    if (!openWritable(error) || !copyRows(rows, error)) {
+    if (!openWritable(error, rows.empty()) || !copyRows(rows, error)) {
         closeDatabase();
         adopt(rows);
         return readOnly("preferences store " + path_ + " cannot be written (" + error +
@@ -167,7 +167,7 @@ void PreferencesStore::createAndOpen(const std::vector<Row>& rows) {
     adopt(rows);
 }
 
-bool PreferencesStore::openWritable(std::string& error) {
+bool PreferencesStore::openWritable(std::string& error, bool fresh) {
     closeDatabase();
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -175,6 +175,9 @@ bool PreferencesStore::openWritable(std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // A new, empty store is laid down without a sync at each step (the switch to the
+    // write-ahead journal, the table: seven in all) and made durable once at the end.
+    if (fresh) exec(db_, "PRAGMA synchronous=OFF", nullptr);
     sqlite3_stmt* st = nullptr;
     std::string journal;
     if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr) == SQLITE_OK &&
@@ -187,7 +190,7 @@ bool PreferencesStore::openWritable(std::string& error) {
     if (ok) {
         if (error.empty()) error = "cannot keep a write-ahead journal beside it";
         // FULL: a completed save must survive a power cut, not only a crash.
-        ok = exec(db_, "PRAGMA synchronous=FULL", &error) && exec(db_, prefs_file::kSchema, &error);
+        ok = (fresh || exec(db_, "PRAGMA synchronous=FULL", &error)) && exec(db_, prefs_file::kSchema, &error);
     } else if (error.empty()) {
         error = "cannot keep a write-ahead journal beside it";
     }
@@ -199,6 +202,7 @@ bool PreferencesStore::openWritable(std::string& error) {
         ok = exec(db_, probe.c_str(), &error);
         exec(db_, "ROLLBACK", nullptr);
     }
+    if (ok && fresh) ok = exec(db_, "PRAGMA synchronous=FULL", &error) && makeDurable(error);
     if (!ok) {
         closeDatabase();
         // SQLite only says it cannot open a file; a read-only folder is the usual reason.
@@ -214,6 +218,19 @@ bool PreferencesStore::openWritable(std::string& error) {
         if (::stat(companion.c_str(), &st2) == 0 && (st2.st_mode & 077)) ::chmod(companion.c_str(), 0600);
     }
     mode_ = Mode::ReadWrite;
+    return true;
+}
+
+bool PreferencesStore::makeDurable(std::string& error) {
+    // The checkpoint syncs the journal and then the file; the folder's entries for both
+    // need a sync of their own.
+    if (!exec(db_, "PRAGMA wal_checkpoint(FULL)", &error)) return false;
+    std::string folder = fs::path(path_).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return true;  // a folder that cannot be opened to sync is no reason to refuse the store
+    ::fsync(dir);
+    ::close(dir);
     return true;
 }
 

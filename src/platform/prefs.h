@@ -71,7 +71,8 @@ public:
 private:
     void openFile();
     void createAndOpen(const std::vector<prefs_file::Row>& rows);
-    bool openWritable(std::string& error);
+    bool openWritable(std::string& error, bool fresh = false);
+    bool makeDurable(std::string& error);
     bool copyRows(const std::vector<prefs_file::Row>& rows, std::string& error);
     void adopt(const std::vector<prefs_file::Row>& rows);
     void salvage(const prefs_file::Inspection& seen, const std::string& why);
