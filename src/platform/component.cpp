@@ -4,8 +4,6 @@
 
 namespace tw {
 
-Transform& Component::transform() const { return object_->transform(); }
-
 Engine& Component::engine() const { return object_->engine(); }
 
 void Component::setEnabled(bool on) {

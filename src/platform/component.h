@@ -23,7 +23,8 @@ public:
     ~Component() override = default;
 
     SceneObject& object() const { return *object_; }
-    Transform& transform() const;
+    // Its object's transform (kept here: many components read it every step).
+    Transform& transform() const { return *transform_; }
     Engine& engine() const;
     // The registered type this component was made as (nullptr for unregistered types).
     const ComponentType* type() const { return type_; }
@@ -78,6 +79,7 @@ private:
     friend class World;
     friend class SceneObject;
     SceneObject* object_ = nullptr;
+    Transform* transform_ = nullptr;  // object_'s
     std::uint8_t hooks_ = kEveryHook;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;

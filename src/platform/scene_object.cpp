@@ -81,6 +81,7 @@ SceneObject* SceneObject::root() {
 
 Component& SceneObject::attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks) {
     c->object_ = this;
+    c->transform_ = &transform_;
     c->hooks_ = hooks;
     c->type_ = ComponentRegistry::instance().find(std::type_index(type));
     Component& ref = *c;

@@ -87,6 +87,7 @@ void World::discardDetached(SceneObject& root) {
 Component& World::addRegistered(SceneObject& object, const ComponentType& type) {
     std::unique_ptr<Component> c = type.make();
     c->object_ = &object;
+    c->transform_ = &object.transform_;
     c->type_ = &type;
     c->hooks_ = type.hooks;
     Component& ref = *c;
@@ -118,6 +119,7 @@ SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* pa
         }
         std::unique_ptr<Component> copy = c->type_->make();
         copy->object_ = &o;
+        copy->transform_ = &o.transform_;
         copy->type_ = c->type_;
         copy->hooks_ = c->hooks_;
         copy->enabled_ = c->enabled_;

@@ -106,6 +106,10 @@ struct BodyRec {
     Vec3 seenSignedScale{0.f};
     unsigned seenScaleVersion = 0;  // its object's scaleVersion() when the two above were taken
     btTransform lastWritten = btTransform::getIdentity();
+    // The last rotation a pose was built from, and its matrix (see bodyPose).
+    Quat poseRotation{1.f, 0.f, 0.f, 0.f};
+    btMatrix3x3 poseBasis;
+    bool poseBasisSet = false;
     btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports
     btVector3 preAngular{0, 0, 0};
     // A kinematic body glides from its last target to its object's new pose over the game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
@@ -446,7 +447,7 @@ struct PhysicsWorld::Impl {
                         continue;
                     }
                 }
-                const btTransform pose = objectPose(bo);
+                const btTransform pose = bodyPose(b, bo.transform());
                 if (b.kinematic) {
                     // Queries see the part where its object is; the step then glides there.
                     // Bullet keeps last step's pose as the start and turns the difference
@@ -503,6 +504,18 @@ struct PhysicsWorld::Impl {
                 if (!forStep) world.updateSingleAabb(b.body.get());
             }
         }
+    }
+
+    // The pose of a body's object. Its rotation matrix is made again only when the rotation
+    // changed (to the bit): a part that only slides keeps it.
+    static btTransform bodyPose(BodyRec& b, const Transform& t) {
+        const Quat q = t.rotation();
+        if (!b.poseBasisSet || std::memcmp(&q, &b.poseRotation, sizeof q) != 0) {
+            b.poseRotation = q;
+            b.poseBasis = btMatrix3x3(toBt(q));
+            b.poseBasisSet = true;
+        }
+        return btTransform(b.poseBasis, toBt(t.position()));
     }
 
     // A move made by code in one frame is spread over the next frame's length of game time
