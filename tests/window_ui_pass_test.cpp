@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/window/backdrop.h"
+#include "platform/window/gpu.h"
 #include "test_support.h"
 #include "window_support.h"
 
@@ -269,6 +270,48 @@ TEST(BackdropStrips, TheScreenOutsideTheHolesIsCoveredOnceAndNothingInsideThem) 
                 for (const tw::Rect& r : strips) in += inside(r, x, y) ? 1 : 0;
                 ASSERT_EQ(in, inHole ? 0 : 1) << "at " << x << ", " << y;
             }
+    }
+}
+
+TEST(PlainCore, TheFillReachesIntoTheEdgesAsFarAsItIsOneColourAcrossTheMiddle) {
+    // A 32 × 32 panel: clear texels, a 2-texel outline, then the fill.
+    // Its one-colour part starts a texel inside where the fill starts (bilinear filtering
+    // reaches one texel), never further out than the border says.
+    auto panel = [](int margin, int outline, bool spot) {
+        std::vector<unsigned char> px(32 * 32 * 4);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int d = std::min({x, y, 31 - x, 31 - y});
+                unsigned char* p = &px[(static_cast<std::size_t>(y) * 32 + static_cast<std::size_t>(x)) * 4];
+                const unsigned char fill[4] = {255, 250, 240, 255}, line[4] = {200, 200, 220, 255}, clear[4] = {0, 0, 0, 0};
+                const unsigned char* c = d < margin ? clear : d < margin + outline ? line : fill;
+                std::copy(c, c + 4, p);
+            }
+        if (spot) px[(16 * 32 + 16) * 4] = 0;  // one texel off in the middle
+        return px;
+    };
+    const struct {
+        const char* what;
+        int margin, outline;
+        bool spot;
+        glm::vec4 border;
+        bool plain;
+        glm::vec4 inset;
+    } cases[] = {
+        {"fill reaching into the edges", 3, 2, false, {10, 10, 10, 10}, true, {6, 6, 6, 6}},
+        {"fill from the border on", 7, 2, false, {10, 10, 10, 10}, true, {10, 10, 10, 10}},
+        {"an outline in the middle's filter ring", 8, 2, false, {10, 10, 10, 10}, false, {}},
+        {"edges of other widths", 3, 2, false, {12, 8, 10, 6}, true, {6, 6, 6, 6}},
+        {"a middle not of one colour", 3, 2, true, {10, 10, 10, 10}, false, {}},
+        {"no border", 3, 2, false, {0, 0, 0, 0}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<tw::PlainCore> core = tw::plainCoreOf(panel(c.margin, c.outline, c.spot), 32, 32, c.border);
+        ASSERT_EQ(core.has_value(), c.plain);
+        if (!core) continue;
+        EXPECT_EQ(core->inset, c.inset);
+        EXPECT_NEAR(core->color.g, 250.f / 255.f, 1e-6f);
     }
 }
 

@@ -13,22 +13,35 @@ struct Vertex {
     float p[3], n[3], uv[2];
 };
 constexpr std::uint64_t kKeepFrames = 300;
+}  // namespace
 
-// The one colour of the nine-slice middle of an RGBA picture (rows bottom up), if it has one.
-std::optional<Color> uniformMiddle(const std::vector<unsigned char>& px, int w, int h, const glm::vec4& border) {
+std::optional<PlainCore> plainCoreOf(const std::vector<unsigned char>& px, int w, int h, const glm::vec4& border) {
     if (border == glm::vec4(0.f)) return std::nullopt;
     const int x0 = std::max(0, static_cast<int>(border.x) - 1), x1 = std::min(w, w - static_cast<int>(border.z) + 1);
     const int y0 = std::max(0, static_cast<int>(border.y) - 1), y1 = std::min(h, h - static_cast<int>(border.w) + 1);
     if (x0 >= x1 || y0 >= y1) return std::nullopt;
-    const unsigned char* first = &px[(static_cast<std::size_t>(y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x0)) * 4];
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
-            if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2] || p[3] != first[3]) return std::nullopt;
-        }
-    return Color(first[0] / 255.f, first[1] / 255.f, first[2] / 255.f, first[3] / 255.f);
+    auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4]; };
+    const unsigned char* first = at(x0, y0);
+    auto same = [&](int xa, int xb, int ya, int yb) {
+        for (int y = ya; y < yb; ++y)
+            for (int x = xa; x < xb; ++x) {
+                const unsigned char* p = at(x, y);
+                if (p[0] != first[0] || p[1] != first[1] || p[2] != first[2] || p[3] != first[3]) return false;
+            }
+        return true;
+    };
+    if (!same(x0, x1, y0, y1)) return std::nullopt;
+    int left = x0, right = x1, bottom = y0, top = y1;
+    while (left > 0 && same(left - 1, left, y0, y1)) --left;
+    while (right < w && same(right, right + 1, y0, y1)) ++right;
+    while (bottom > 0 && same(x0, x1, bottom - 1, bottom)) --bottom;
+    while (top < h && same(x0, x1, top, top + 1)) ++top;
+    PlainCore core;
+    core.color = Color(first[0] / 255.f, first[1] / 255.f, first[2] / 255.f, first[3] / 255.f);
+    core.inset = glm::vec4(std::min(border.x, static_cast<float>(left + 1)), std::min(border.y, static_cast<float>(bottom + 1)),
+                           std::min(border.z, static_cast<float>(w - right + 1)), std::min(border.w, static_cast<float>(h - top + 1)));
+    return core;
 }
-}  // namespace
 
 bool loadPicture(const std::string& path, std::vector<unsigned char>& rgba, int& w, int& h) {
     int n = 0;
@@ -161,7 +174,7 @@ GLuint GpuResources::texture(Texture& t) {
             glGenerateMipmap(GL_TEXTURE_2D);
             g.mipmaps = true;
             g.middleBorder = t.border();
-            g.middle = uniformMiddle(px, w, h, t.border());
+            g.middle = plainCoreOf(px, w, h, t.border());
             // The mipmap chain adds a third.
             g.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * 4 / 3;
             t.setSize(w, h);
@@ -175,7 +188,7 @@ GLuint GpuResources::texture(Texture& t) {
     return g.id;
 }
 
-std::optional<Color> GpuResources::plainMiddle(Texture& t) {
+std::optional<PlainCore> GpuResources::plainCore(Texture& t) {
     texture(t);
     const GpuTexture& g = textures_.at(t.file());
     if (g.middleBorder != t.border()) return std::nullopt;  // bordered anew since it was read

@@ -27,6 +27,18 @@ struct GpuMesh {
     std::size_t bytes = 0;  // vertex and index buffers
 };
 
+// A nine-sliced sprite's one-colour part: the middle and, past it, the inner parts of the edges.
+struct PlainCore {
+    Color color{1.f};
+    glm::vec4 inset{0.f};  // texels from the left, bottom, right and top edge where it begins (at most the border)
+};
+
+// The one-colour part of a nine-sliced RGBA picture (`w` × `h`, rows bottom up) with `border`:
+// nullopt unless its middle, and the ring of texels round it that bilinear filtering reaches,
+// is one colour; else that colour, and on each side as far into the edge as the colour
+// reaches across the whole middle (less that ring again).
+std::optional<PlainCore> plainCoreOf(const std::vector<unsigned char>& rgba, int w, int h, const glm::vec4& border);
+
 class GpuResources {
 public:
     explicit GpuResources(Log& log);
@@ -47,10 +59,11 @@ public:
     GLuint texture(Texture& t);
     // A texture straight from a file (UI sprites and fonts use their own).
     GLuint white() const { return white_; }
-    // The colour of a sprite's nine-slice middle when all of it, and the ring of pixels
-    // around it that bilinear filtering reaches, is one colour (a panel's fill); nullopt
-    // otherwise. Read from the picture when it is loaded.
-    std::optional<Color> plainMiddle(Texture& t);
+    // The one-colour part of a nine-sliced sprite when its middle, and the ring of pixels
+    // around it that bilinear filtering reaches, is one colour (a panel's fill): that colour,
+    // and how far in from each edge the part begins (it reaches into the edges as far as the
+    // fill does across them). Read from the picture when it is loaded.
+    std::optional<PlainCore> plainCore(Texture& t);
 
     // Memory held by the mesh buffers and by the textures (mipmaps included).
     std::size_t meshBytes() const;
@@ -69,7 +82,7 @@ private:
         std::uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         glm::vec4 middleBorder{0.f};  // the border the middle was read for
-        std::optional<Color> middle;
+        std::optional<PlainCore> middle;
     };
     void applySampling(GpuTexture& g, const Texture& t);
     Log& log_;

@@ -96,26 +96,37 @@ void UiRenderer::quad(const Rect& r, const Vec4& uv, const Color& c, GLuint text
 namespace {
 
 // A nine-sliced sprite over a rectangle: corners keep their size (scaled with the canvas),
-// edges and middle stretch.
+// edges and middle stretch. Cut five ways each way: an edge's inner part, as far as the
+// sprite's one-colour fill reaches into it, is apart from its outer part.
 struct NineSlice {
-    float xs[4], ys[4], us[4], vs[4];
+    float xs[6], ys[6], us[6], vs[6];
     Rect band(int i, int j) const { return {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}; }
     // A band squeezed to a sliver would still hit a pixel row, sampled from a tiny mip level.
     bool shows(int i, int j) const { return xs[i + 1] - xs[i] >= 0.5f && ys[j + 1] - ys[j] >= 0.5f; }
+    // The fill's cells: the middle row from the left edge's inner part to the right one's, and
+    // the inner parts of the bottom and top edges above and below the middle.
+    static bool plain(int i, int j) { return (j == 2 && i >= 1 && i <= 3) || (i == 2 && (j == 1 || j == 3)); }
 };
 
 bool nineSliced(const Texture& t) { return t.border() != glm::vec4(0.f) && t.width() > 0 && t.height() > 0; }
 
-NineSlice nineSlice(const Rect& r, const Texture& t, float scale) {
+// `inset`: texels in from each edge where the fill begins (the border where it does not reach
+// into the edges).
+NineSlice nineSlice(const Rect& r, const Texture& t, float scale, const glm::vec4& inset) {
     const glm::vec4 border = t.border();
     const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
     float l = border.x * scale, b = border.y * scale, rr = border.z * scale, tp = border.w * scale;
     const float fx = (l + rr) > r.width ? r.width / (l + rr) : 1.f, fy = (b + tp) > r.height ? r.height / (b + tp) : 1.f;
     l *= fx, rr *= fx, b *= fy, tp *= fy;
-    return {{r.x, r.x + l, r.x + r.width - rr, r.x + r.width},
-            {r.y, r.y + b, r.y + r.height - tp, r.y + r.height},
-            {0.f, border.x / tw, 1.f - border.z / tw, 1.f},
-            {0.f, border.y / th, 1.f - border.w / th, 1.f}};
+    const float kx = scale * fx, ky = scale * fy;
+    // An edge is cut only where both its parts are at least half a pixel wide.
+    auto cut = [](float in, float edge, float k) { return in * k >= 0.5f && (edge - in) * k >= 0.5f ? in : edge; };
+    const float il = cut(inset.x, border.x, kx), ib = cut(inset.y, border.y, ky), ir = cut(inset.z, border.z, kx),
+                it = cut(inset.w, border.w, ky);
+    return {{r.x, r.x + il * kx, r.x + l, r.x + r.width - rr, r.x + r.width - ir * kx, r.x + r.width},
+            {r.y, r.y + ib * ky, r.y + b, r.y + r.height - tp, r.y + r.height - it * ky, r.y + r.height},
+            {0.f, il / tw, border.x / tw, 1.f - border.z / tw, 1.f - ir / tw, 1.f},
+            {0.f, ib / th, border.y / th, 1.f - border.w / th, 1.f - it / th, 1.f}};
 }
 
 }  // namespace
@@ -131,31 +142,40 @@ void UiRenderer::image(const Rect& r, const std::string& spriteName, const Color
         quad(r, Vec4(0, 0, 1, 1), c, tex, false);
         return;
     }
-    const NineSlice n = nineSlice(r, *t, scale);
-    const std::optional<Color> middle = gpu_.plainMiddle(*t);
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
+    const std::optional<PlainCore> core = gpu_.plainCore(*t);
+    const NineSlice n = nineSlice(r, *t, scale, core ? core->inset : t->border());
+    const bool plain = core && n.shows(2, 2);
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) {
             if (!n.shows(i, j)) continue;
-            if (i == 1 && j == 1 && middle) {
-                if (plainPartShown) quad(n.band(i, j), Vec4(0, 0, 1, 1), c * *middle, gpu_.white(), false);
+            if (plain && NineSlice::plain(i, j)) {
+                if (plainPartShown) quad(n.band(i, j), Vec4(0, 0, 1, 1), c * core->color, gpu_.white(), false);
             } else {
                 quad(n.band(i, j), Vec4(n.us[i], n.vs[j], n.us[i + 1], n.vs[j + 1]), c, tex, false);
             }
         }
 }
 
-bool UiRenderer::plainPart(const UiDrawItem& item, float scale, Rect& where, Color& color) {
+bool UiRenderer::plainPart(const UiDrawItem& item, float scale, PlainPart& part) {
+    part.count = 0;
     if (item.kind != UiDrawItem::Kind::Image) return false;
     if (item.sprite.empty()) {
-        where = item.rect, color = item.color;
+        part.rects[part.count++] = part.bounds = item.rect;
+        part.color = item.color;
         return true;
     }
     TexturePtr t = Graphics::of(engine_).sprite(item.sprite);
     if (!t || !nineSliced(*t)) return false;
-    const std::optional<Color> middle = gpu_.plainMiddle(*t);
-    const NineSlice n = nineSlice(item.rect, *t, scale);
-    if (!middle || !n.shows(1, 1)) return false;
-    where = n.band(1, 1), color = item.color * *middle;
+    const std::optional<PlainCore> core = gpu_.plainCore(*t);
+    if (!core) return false;
+    const NineSlice n = nineSlice(item.rect, *t, scale, core->inset);
+    if (!n.shows(2, 2)) return false;
+    // As image() draws the fill: the middle row, and the cells below and above the middle.
+    part.rects[part.count++] = {n.xs[1], n.ys[2], n.xs[4] - n.xs[1], n.ys[3] - n.ys[2]};
+    if (n.shows(2, 1)) part.rects[part.count++] = n.band(2, 1);
+    if (n.shows(2, 3)) part.rects[part.count++] = n.band(2, 3);
+    part.bounds = {n.xs[1], n.ys[1], n.xs[4] - n.xs[1], n.ys[4] - n.ys[1]};
+    part.color = item.color * core->color;
     return true;
 }
 
@@ -281,10 +301,10 @@ void UiRenderer::findCovers(const UiCanvasDraw& canvas) {
     const std::size_t n = std::min(canvas.items.size(), kLooked);
     for (std::size_t k = 0; k < n; ++k) {
         const UiDrawItem& item = canvas.items[k];
-        Rect where;
-        Color color;
-        if (&item == tintItem_ || !plainPart(item, canvas.scaleFactor, where, color)) continue;
-        if ((1.f - std::clamp(color.a, 0.f, 1.f)) * behind > kShowsThrough) continue;
+        PlainPart part;
+        if (&item == tintItem_ || !plainPart(item, canvas.scaleFactor, part)) continue;
+        if ((1.f - std::clamp(part.color.a, 0.f, 1.f)) * behind > kShowsThrough) continue;
+        const Rect& where = part.bounds;
         bool overlapped = false;
         for (std::size_t j = 0; j < k && !overlapped; ++j) {
             const UiDrawItem& earlier = canvas.items[j];
@@ -297,7 +317,7 @@ void UiRenderer::findCovers(const UiCanvasDraw& canvas) {
                          where.y < r.y + r.height;
         }
         if (overlapped) continue;
-        covers_.push_back({where, color});
+        for (int i = 0; i < part.count; ++i) covers_.push_back({part.rects[i], part.color});
         coveredItems_.push_back(&item);
     }
 }

@@ -5,8 +5,8 @@
 //
 // What makes it cheap on a software rasteriser, where every pixel costs: a label keeps its
 // glyph quads until its text, rectangle, size or alignment changes (its colour is applied as
-// it is drawn, so fades still show); plain quads skip the texture; the plain middle of a
-// nine-sliced sprite is drawn plain; and a plain quad over the whole screen drawn first (the
+// it is drawn, so fades still show); plain quads skip the texture; the one-colour fill of a
+// nine-sliced sprite (its middle, and the edges' inner parts it reaches into) is drawn plain; and a plain quad over the whole screen drawn first (the
 // dim behind the level's screens) is handed to the scene renderer, which blends it into its
 // own shading instead of this pass going over every pixel once more; and an opaque plain
 // part over that dim (the win screen's panel) is painted by the scene renderer first, so the
@@ -76,9 +76,15 @@ private:
     void quad(const Rect& r, const Vec4& uv, const Color& c, GLuint texture, bool glyphs);
     // `plainPartShown` false leaves out the one-colour part (the scene renderer painted it).
     void image(const Rect& r, const std::string& sprite, const Color& c, float scale, bool plainPartShown);
-    // The one-colour part of an image (all of a plain quad, the plain middle of a nine-sliced
-    // sprite) and its colour; false when it has none.
-    bool plainPart(const UiDrawItem& item, float scale, Rect& where, Color& color);
+    // The one-colour part of an image (all of a plain quad; the fill of a nine-sliced sprite:
+    // its middle and the inner parts of its edges, in up to three rectangles) and its colour.
+    struct PlainPart {
+        Rect rects[3];
+        int count = 0;
+        Rect bounds;
+        Color color;
+    };
+    bool plainPart(const UiDrawItem& item, float scale, PlainPart& part);
     void findCovers(const UiCanvasDraw& canvas);
     // Draws a label; `key` names where it comes from (a widget, a GUI label's slot) so its
     // layout can be kept for the next frame.
