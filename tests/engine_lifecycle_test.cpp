@@ -1,6 +1,8 @@
 // Lifecycle order, routines, weak handles and destruction timing.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 
 #include "platform/physics/physics_world.h"
@@ -279,6 +281,48 @@ TEST_F(Lifecycle, RoutinesEndWithTheirObjectDestroyedOrDeactivated) {
         if (!destroy) {
             EXPECT_EQ(w.steps.size(), 1u);
         }
+    }
+}
+
+// Routines whose frames differ in size (each keeps a buffer of its own across its waits).
+class FrameSizes : public Component {
+public:
+    std::vector<long> sums;
+    template <std::size_t N>
+    Routine fill(long seed, int waits) {
+        std::array<long, N> kept{};
+        for (std::size_t i = 0; i < N; ++i) kept[i] = seed + static_cast<long>(i);
+        for (int w = 0; w < waits; ++w) co_await nextFrame();
+        long s = 0;
+        for (long v : kept) s += v;
+        sums.push_back(s);
+    }
+    static void describe(TypeBuilder<FrameSizes>&) {}
+};
+TW_COMPONENT(FrameSizes);
+
+TEST_F(Lifecycle, ManyRoutinesOfManySizesAtOnceKeepTheirOwnStateRoundAfterRound) {
+    FrameSizes& c = e->world().createObject("c", 0).addComponent<FrameSizes>();
+    // More at once than the frames kept ready for any one size, over several rounds, so
+    // frames are taken, handed back and taken again while others still wait.
+    std::vector<long> want;
+    for (int round = 0; round < 3; ++round) {
+        c.sums.clear();
+        want.clear();
+        for (long k = 0; k < 20; ++k) {
+            const long seed = round * 1000 + k;
+            c.startRoutine(c.fill<4>(seed, 1 + static_cast<int>(k % 3)));
+            c.startRoutine(c.fill<40>(seed, 1 + static_cast<int>(k % 2)));
+            c.startRoutine(c.fill<400>(seed, 1));  // larger than any kept size
+        }
+        e.frames(4);
+        EXPECT_EQ(e->routines().count(), 0u);
+        ASSERT_EQ(c.sums.size(), 60u);
+        long total = 0, expected = 0;
+        for (long s : c.sums) total += s;
+        for (long k = 0; k < 20; ++k)
+            for (long n : {4L, 40L, 400L}) expected += n * (round * 1000 + k) + n * (n - 1) / 2;
+        EXPECT_EQ(total, expected) << "round " << round;
     }
 }
 

@@ -194,7 +194,7 @@ void levelManager::pauseGame() {
     showScreens(LevelScreens::paused);
     if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) video->pauseMusic();
     setListener(false);
-    engine().events().emit("pause", {{"level", levelNumber}});
+    if (engine().events().active()) engine().events().emit("pause", {{"level", levelNumber}});
 }
 
 void levelManager::resumeGame() {
@@ -207,7 +207,7 @@ void levelManager::resumeGame() {
     setListener(true);
     if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(false);
     startMusicIfSilent();
-    engine().events().emit("resume", {{"level", levelNumber}});
+    if (engine().events().active()) engine().events().emit("resume", {{"level", levelNumber}});
 }
 
 // ---- restart ----
@@ -217,12 +217,12 @@ void levelManager::restartLevel() {
     if (retryCount >= 11) {
         retryCount = 0;
         if (auto* ad = getComponent<interstitialLink>()) {
-            engine().events().emit("ad_requested", {{"kind", "interstitial"}, {"reason", "restart"}});
+            if (engine().events().active()) engine().events().emit("ad_requested", {{"kind", "interstitial"}, {"reason", "restart"}});
             ad->showAd();
         }
     }
     restartWithoutReload();
-    engine().events().emit("restart", {{"level", levelNumber}, {"retryCount", retryCount}});
+    if (engine().events().active()) engine().events().emit("restart", {{"level", levelNumber}, {"retryCount", retryCount}});
 }
 
 void levelManager::restartWithoutReload() {
@@ -257,7 +257,7 @@ void levelManager::trySkipLevel() {
     if (canSkipLevel) {
         skipLevel();
     } else if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) {
-        engine().events().emit("ad_requested", {{"kind", "rewarded"}, {"reason", "skip"}});
+        if (engine().events().active()) engine().events().emit("ad_requested", {{"kind", "rewarded"}, {"reason", "skip"}});
         video->showAd();
     }
 }
@@ -266,13 +266,13 @@ void levelManager::setPossibleToSkipLevel() {
     canSkipLevel = true;
     setImageSprite(skipLevelButton, skipSpritePosible);
     setImageSprite(skipLevelButton_for_pause, skipSpritePosible);
-    engine().events().emit("skip_unlocked", {{"level", levelNumber}});
+    if (engine().events().active()) engine().events().emit("skip_unlocked", {{"level", levelNumber}});
 }
 
 void levelManager::setPosibleToGoCheckPoint() {
     canGoCheckPoint = true;
     setImageSprite(checkPointButton, goToChkPntImgOn);
-    engine().events().emit("checkpoint_unlocked", {{"level", levelNumber}});
+    if (engine().events().active()) engine().events().emit("checkpoint_unlocked", {{"level", levelNumber}});
 }
 
 // ---- checkpoint ----
@@ -285,7 +285,7 @@ void levelManager::showCheckPointButton() {
     checkTime = currentTime;
     setActive(checkPointButton, true);
     chkPntBtnActive = true;
-    engine().events().emit("checkpoint_reached", {{"level", levelNumber}, {"time", tenthsOf(checkTime)}});
+    if (engine().events().active()) engine().events().emit("checkpoint_reached", {{"level", levelNumber}, {"time", tenthsOf(checkTime)}});
 }
 
 void levelManager::fixCheckPointTime() { checkTime = currentTime; }
@@ -302,7 +302,7 @@ void levelManager::goToCheckPoint() {
     if (canGoCheckPoint) {
         goToCheckPointHandle();
     } else if (auto* ad = getComponent<interstitialLink>()) {
-        engine().events().emit("ad_requested", {{"kind", "interstitial"}, {"reason", "checkpoint"}});
+        if (engine().events().active()) engine().events().emit("ad_requested", {{"kind", "interstitial"}, {"reason", "checkpoint"}});
         ad->showAd();
     } else {
         engine().log().warning("goToCheckPoint: no interstitial on \"" + object().name() + "\"; the checkpoint stays locked");
@@ -325,7 +325,7 @@ void levelManager::goToCheckPointHandle() {
     changeRestartBtnPosToPlay();
     broadcast(&levelInterface::goToCheckPointHandle);
     prepareStarDisplays();
-    engine().events().emit("checkpoint_return", {{"level", levelNumber}, {"time", tenthsOf(checkTime)}});
+    if (engine().events().active()) engine().events().emit("checkpoint_return", {{"level", levelNumber}, {"time", tenthsOf(checkTime)}});
 }
 
 void levelManager::skipLevel() {
@@ -334,7 +334,7 @@ void levelManager::skipLevel() {
     const int n = e.scenes().activeSceneIndex() + 1;
     if (unlockLevel(prefs, n, e.scenes().sceneCountInBuildSettings() - 1)) prefs.save();
     prefs.save();
-    e.events().emit("skip", {{"level", n - 1}});
+    if (e.events().active()) e.events().emit("skip", {{"level", n - 1}});
     sceneExit(n);
 }
 
@@ -365,7 +365,7 @@ void levelManager::sceneExit(int k) {
     auto& scenes = e.scenes();
     // Past the last level there is no scene k: back to the menu after the same clean-up.
     if (k >= scenes.sceneCountInBuildSettings()) k = 0;
-    e.events().emit("scene_exit", {{"from", scenes.activeSceneIndex()}, {"to", k}});
+    if (e.events().active()) e.events().emit("scene_exit", {{"from", scenes.activeSceneIndex()}, {"to", k}});
     DeleteAll();
     scenes.collectGarbage();
     scenes.unloadSceneAsync(scenes.activeSceneIndex());
@@ -498,7 +498,7 @@ float levelManager::checkAwards() {
 void levelManager::getExtraReward() {
     if (engine().prefs().getInt(keys::extraRewardForLevel(levelNumber), 0) == 0)
         if (rewardVideoLink* video = rewardVideoLink::Instance(engine())) {
-            engine().events().emit("ad_requested", {{"kind", "rewarded"}, {"reason", "extra_reward"}});
+            if (engine().events().active()) engine().events().emit("ad_requested", {{"kind", "rewarded"}, {"reason", "extra_reward"}});
             video->showAd();
         }
 }
@@ -509,7 +509,7 @@ void levelManager::setExtraReward() {
     engine().prefs().save();
     if (extraRewardScript* button = extraRewardButtonRef.get()) button->addReward();
     if (easyMoneyView* view = easyMoneyViewRef.get()) view->calculateTotalStars(true);
-    engine().events().emit("extra_reward", {{"level", levelNumber}, {"stars", 3}});
+    if (engine().events().active()) engine().events().emit("extra_reward", {{"level", levelNumber}, {"stars", 3}});
 }
 
 // ---- button layouts ----

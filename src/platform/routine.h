@@ -2,6 +2,7 @@
 // Delayed routines as C++20 coroutines: co_await waitSeconds(s) waits in scaled game
 // time (standing still at time scale 0); co_await nextFrame() resumes next frame.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -11,6 +12,15 @@ namespace tw {
 class RoutineScheduler;
 using RoutineId = std::uint64_t;
 
+// Where routines' coroutine frames live: free lists of the thread, by size, refilled a few
+// frames at a time, so starting a routine in play does not ask the heap (routine_frames.cpp).
+namespace routineFrames {
+void* allocate(std::size_t size);
+void release(void* frame, std::size_t size) noexcept;
+// Fills the lists of the common sizes ahead (an engine does it when it starts).
+void warm();
+}  // namespace routineFrames
+
 class Routine {
 public:
     struct promise_type {
@@ -18,6 +28,9 @@ public:
         double resumeAt = 0.0;            // scaled game time
         std::uint64_t notBeforeFrame = 0;  // never in the frame that suspended
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return routineFrames::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routineFrames::release(frame, size); }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -15,7 +15,12 @@ class Log;
 
 class RoutineScheduler {
 public:
-    RoutineScheduler(const Time& time, Log& log) : time_(time), log_(log) {}
+    RoutineScheduler(const Time& time, Log& log) : time_(time), log_(log) {
+        // Room for a busy level's routines, and their frames ready, so starting one in play
+        // asks the heap nothing.
+        entries_.reserve(64);
+        routineFrames::warm();
+    }
     ~RoutineScheduler();
 
     // Runs the routine to its first wait; it stays owned by `owner`.

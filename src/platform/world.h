@@ -18,7 +18,12 @@ class ComponentType;
 
 class World {
 public:
-    explicit World(Engine& engine) : engine_(engine) {}
+    explicit World(Engine& engine) : engine_(engine) {
+        // Room for what a busy level wakes in one frame (a screen shown, a hint): coming alive
+        // in play should not grow these.
+        pendingStart_.reserve(256);
+        startBuffer_.reserve(256);
+    }
     ~World();
 
     // A new empty object in `scene`, active, at the origin. Creation calls run at once.

@@ -124,7 +124,7 @@ private:
 
 class AnimationModule : public EngineModule {
 public:
-    explicit AnimationModule(Engine& engine) : engine_(engine) {}
+    explicit AnimationModule(Engine& engine) : engine_(engine) { animators_.reserve(64); }
     void afterUpdate() override;
     // Prepares every animator of the new scene, the inactive ones included.
     void sceneLoaded(int scene) override;

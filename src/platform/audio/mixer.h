@@ -24,7 +24,11 @@ public:
     static constexpr int kSampleRate = AudioClip::kSampleRate;
     static constexpr int kChannels = AudioClip::kChannels;
 
-    explicit Mixer(Engine& engine) : engine_(engine) {}
+    explicit Mixer(Engine& engine) : engine_(engine) {
+        // Room for a level's sounds at once, so a new one starting in play grows nothing.
+        voices_.reserve(32);
+        nextVoices_.reserve(32);
+    }
     void afterUpdate() override;
     // Reads the clips of the scene's one-shot sounds (its screens' stings, those of the
     // templates it copies) now, so the frame that plays one reads no file.
