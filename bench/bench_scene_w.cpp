@@ -369,6 +369,11 @@ void runVariant(const Variant& v, int rounds) {
                     ratio <= v.goal ? "met" : "MISSED");
     else
         std::printf(")\n  ratio                 %8.2fx   (no goal of its own%s)\n", ratio, v.about);
+    // The two halves of a round ran back to back: their ratio shrugs off a slow spell that hit
+    // a different number of rounds of each side.
+    std::vector<double> perRound;
+    for (std::size_t i = 0; i < raw.size(); ++i) perRound.push_back(ours[i] / raw[i]);
+    std::printf("  ratio within a round  %8.2fx   (median of the rounds' own ratios)\n", median(perRound));
     if (v.statics >= 20000) {
         const double share = (mo - mr) / mo * 100.0;
         std::printf("  engine share outside Bullet %5.1f %%   goal: at most 10 %%  [%s]\n", share,
