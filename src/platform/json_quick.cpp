@@ -154,32 +154,15 @@ private:
         }
     }
 
-    static bool digit(char c) { return c >= '0' && c <= '9'; }
-
-    // By JSON's grammar; typed as nlohmann types it: a whole number is unsigned, or signed
-    // when it has a minus, while it fits; anything else is a double.
+    // Typed as nlohmann types it: a whole number is unsigned, or signed when it has a minus,
+    // while it fits; anything else is a double.
     bool number(Json& out) {
         const char* start = p_;
         const bool negative = *p_ == '-';
-        if (negative) ++p_;
-        if (p_ == end_) return false;
-        if (*p_ == '0') ++p_;
-        else if (digit(*p_)) while (p_ != end_ && digit(*p_)) ++p_;
-        else return false;
         bool whole = true;
-        if (p_ != end_ && *p_ == '.') {
-            ++p_;
-            if (p_ == end_ || !digit(*p_)) return false;
-            while (p_ != end_ && digit(*p_)) ++p_;
-            whole = false;
-        }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            ++p_;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || !digit(*p_)) return false;
-            while (p_ != end_ && digit(*p_)) ++p_;
-            whole = false;
-        }
+        const char* next = scanJsonNumber(p_, end_, whole);
+        if (!next) return false;
+        p_ = next;
         if (whole) {
             if (negative) {
                 std::int64_t v = 0;
@@ -211,6 +194,30 @@ private:
 
 bool readPlainJson(std::string_view text, nlohmann::json& out, int maxDepth) {
     return QuickReader(text, maxDepth).document(out);
+}
+
+const char* scanJsonNumber(const char* p, const char* end, bool& whole) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (p != end && *p == '-') ++p;
+    if (p == end) return nullptr;
+    if (*p == '0') ++p;
+    else if (digit(*p)) while (p != end && digit(*p)) ++p;
+    else return nullptr;
+    whole = true;
+    if (p != end && *p == '.') {
+        ++p;
+        if (p == end || !digit(*p)) return nullptr;
+        while (p != end && digit(*p)) ++p;
+        whole = false;
+    }
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
+        if (p == end || !digit(*p)) return nullptr;
+        while (p != end && digit(*p)) ++p;
+        whole = false;
+    }
+    return p;
 }
 
 }  // namespace tw

@@ -13,4 +13,8 @@ namespace tw {
 
 bool readPlainJson(std::string_view text, nlohmann::json& out, int maxDepth);
 
+// The end of the JSON number that starts at `p` (strictly by JSON's grammar), or nullptr when
+// none does; `whole` tells whether it has neither fraction nor exponent.
+const char* scanJsonNumber(const char* p, const char* end, bool& whole);
+
 }  // namespace tw

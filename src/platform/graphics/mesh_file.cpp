@@ -7,6 +7,7 @@
 
 #include "platform/assets.h"
 #include "platform/json_checks.h"
+#include "platform/json_quick.h"
 
 namespace tw {
 
@@ -109,30 +110,13 @@ private:
         ++p_;
         return true;
     }
-    static bool digit(char c) { return c >= '0' && c <= '9'; }
-    // One JSON number, strictly by its grammar; `integer` when it has no fraction or exponent.
+    // One JSON number; `integer` when it has no fraction or exponent.
     bool numberToken(const char*& start, bool& integer) {
         skipSpace();
         start = p_;
-        if (p_ != end_ && *p_ == '-') ++p_;
-        if (p_ == end_) return false;
-        if (*p_ == '0') ++p_;
-        else if (digit(*p_)) while (p_ != end_ && digit(*p_)) ++p_;
-        else return false;
-        integer = true;
-        if (p_ != end_ && *p_ == '.') {
-            ++p_;
-            if (p_ == end_ || !digit(*p_)) return false;
-            while (p_ != end_ && digit(*p_)) ++p_;
-            integer = false;
-        }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            ++p_;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || !digit(*p_)) return false;
-            while (p_ != end_ && digit(*p_)) ++p_;
-            integer = false;
-        }
+        const char* next = scanJsonNumber(p_, end_, integer);
+        if (!next) return false;
+        p_ = next;
         return true;
     }
     // A number as a float field takes it: finite and within float's range.
