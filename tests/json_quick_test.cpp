@@ -2,7 +2,10 @@
 // leaves everything else to it: errors still come from the general parser.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <filesystem>
+#include <random>
 
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -107,5 +110,40 @@ TEST(JsonQuick, TakesPlainJsonAsTheParserDoesAndLeavesTheRestToIt) {
     } catch (const AssetError& e) {
         EXPECT_NE(std::string(e.what()).find("deep.json: bad JSON: lists and objects nested deeper than"), std::string::npos)
             << e.what();
+    }
+}
+
+TEST(JsonQuick, NumbersComeOutAsFromCharsReadsThem) {
+    const auto check = [](const std::string& text) {
+        JsonNumber n;
+        const char* b = text.data();
+        const char* e = b + text.size();
+        ASSERT_EQ(scanJsonNumber(b, e, n), e) << text;
+        double want = 0, got = 0;
+        const auto r = std::from_chars(b, e, want);
+        ASSERT_EQ(r.ptr, e) << text;
+        ASSERT_TRUE(jsonNumberToDouble(b, e, n, got)) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << text;
+    };
+    // Near the edges of the exact products, where a second rounding would show.
+    for (const char* t : {"0", "-0", "-0.0", "0.1", "0.2", "0.30000000000000004", "9007199254740992",
+                          "9007199254740993", "90071992547409921", "1e22", "1e23", "-1e-22", "1e-23", "0.000123",
+                          "0.0000000000000000000000001", "123456789012345678901234567890", "1.5000000000000000000001",
+                          "4.9e-324", "2.2250738585072011e-308", "1.7976931348623157e308", "3.4028234663852886e38",
+                          "0.1e+1", "5E-3", "1234567890123456789", "12345678901234567890", "0.55433", "-0.22961"})
+        check(t);
+    // And a spread of the kinds a mesh holds.
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = rng() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 20);
+        const int point = static_cast<int>(rng() % static_cast<unsigned>(digits + 1));
+        std::string d;
+        for (int k = 0; k < digits; ++k) d += static_cast<char>('0' + rng() % 10);
+        d.erase(0, std::min(d.find_first_not_of('0'), d.size() - 1));  // no leading zeros
+        t += d.substr(0, std::min<std::size_t>(static_cast<std::size_t>(point), d.size() - 1) + 1);
+        if (static_cast<std::size_t>(point) + 1 < d.size()) t += "." + d.substr(static_cast<std::size_t>(point) + 1);
+        if (rng() % 3 == 0) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        check(t);
     }
 }

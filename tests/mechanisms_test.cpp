@@ -5,10 +5,13 @@
 #include "level/levelInterface.h"
 #include "level/yoba_boom_increaser.h"
 #include "level_fixture.h"
+#include "mechanisms/ballMaterialSetter.h"
 #include "mechanisms/velocityPunch.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/graphic.h"
+#include "platform/template_ref.h"
 #include "progress/keys.h"
+#include "test_support.h"
 
 using namespace tw;
 
@@ -228,6 +231,72 @@ TEST_F(Mechanisms, AMissingSkinTemplateFallsBackToSkinOne) {
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->compareTag("Player"));
     EXPECT_GE(w.engine->log().count(LogLevel::Warning), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the worn skin's ball template is built; one that cannot be built is reported by file
+// and field, and the ball wears skin 1.
+TEST(BallMaker, BuildsOnlyTheWornSkinAndReportsABrokenOneByFileAndField) {
+    twtest::TestEngine e;
+    e.dir.write("templates/good.json", R"({"object": {"name": "ball", "tag": "Player"}})");
+    e.dir.write("templates/bad.json", R"({"object": {"name": "ball", "components": [{"type": "Rigidbody", "mass": "heavy"}]}})");
+    e.dir.write("build.json", R"({"scenes": ["scenes/level.json"]})");
+    e.dir.write("scenes/level.json", R"({"objects": [{"name": "BallMaker", "components": [
+        {"type": "ballMaterialSetter", "templateArray": [{"template": "good"}, {"template": "bad"}, {"template": "absent"}]}]}]})");
+    e->scenes().readBuildList();
+    std::vector<std::string> errors;
+    e->log().addListener([&](LogLevel l, std::string_view m) {
+        if (l == LogLevel::Error) errors.emplace_back(m);
+    });
+    const auto built = [&] {
+        int n = 0;
+        for (SceneObject* p : e->assets().prototypes()) n += p->name() == "ball";
+        return n;
+    };
+    struct Case {
+        int skin;
+        const char* error;  // empty: none
+    } cases[] = {
+        {1, ""},
+        {2, "bad.json: object 'ball': component 'Rigidbody': field 'mass': expected"},
+        {3, "absent.json: cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skin);
+        errors.clear();
+        e->prefs().setInt(keys::selectedMaterialID, c.skin);
+        ASSERT_TRUE(e->scenes().loadScene(0));
+        e.frames(1);
+        SceneObject* made = e->world().find("BallMaker")->find("ball_base");
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->compareTag("Player"));
+        EXPECT_EQ(built(), 1);  // good.json only
+        if (*c.error == 0) {
+            EXPECT_TRUE(errors.empty());
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("level.json: object 'BallMaker': component 'ballMaterialSetter': field 'templateArray'"),
+                  std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+}
+
+// The level no longer builds every skin's ball, so each shipped one is built here.
+TEST(BallMaker, EveryShippedSkinsBallBuilds) {
+    twtest::TestEngine e(true);
+    auto* maker = e->assets().prototype("ball_maker").getComponent<ballMaterialSetter>();
+    ASSERT_NE(maker, nullptr);
+    ASSERT_GE(maker->templateArray.size(), 15u);
+    for (const TemplateRef& skin : maker->templateArray) {
+        SCOPED_TRACE(skin.name());
+        SceneObject& ball = skin.get(*e);
+        EXPECT_TRUE(ball.compareTag("Player"));
+        EXPECT_NE(ball.getComponent<Rigidbody>(), nullptr);
+    }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/template_ref.h"
 
 class ballMaterialSetter : public tw::Component {
 public:
-    // One complete ball per skin: the template for skin id sits at place id - 1.
-    std::vector<tw::Handle<tw::SceneObject>> templateArray;
+    // One complete ball per skin: the template for skin id sits at place id - 1. Only the
+    // one worn is built.
+    std::vector<tw::TemplateRef> templateArray;
     tw::Handle<tw::SceneObject> childBall;
 
     void awake() override { setActualMaterial(); }
@@ -15,4 +17,8 @@ public:
     void setActualMaterial();
 
     static void describe(tw::TypeBuilder<ballMaterialSetter>& t);
+
+private:
+    // Skin id's ball template; nullptr (a broken one logged) when there is none to copy.
+    const tw::SceneObject* skinBall(int id);
 };

@@ -49,8 +49,7 @@ nlohmann::json Assets::readJson(const std::string& relative) const {
     return parseJsonText(readText(relative), path(relative));
 }
 
-SceneObject& Assets::prototype(const std::string& name) {
-    if (auto it = prototypes_.find(name); it != prototypes_.end() && it->second->alive()) return *it->second;
+void Assets::checkTemplateName(const std::string& name) {
     if (name.size() > limits::kNameBytes)
         throw AssetError("a template name is " + std::to_string(name.size()) + " bytes long (at most " +
                          std::to_string(limits::kNameBytes) + ")");
@@ -59,6 +58,11 @@ SceneObject& Assets::prototype(const std::string& name) {
             throw AssetError("template name '" + name + "' may hold only letters, digits, '_', '-' and '/'");
     if (name.find("..") != std::string::npos || name.empty() || name.front() == '/')
         throw AssetError("template name '" + name + "' must stay inside the templates folder");
+}
+
+SceneObject& Assets::prototype(const std::string& name) {
+    if (auto it = prototypes_.find(name); it != prototypes_.end() && it->second->alive()) return *it->second;
+    checkTemplateName(name);
     if (building_.count(name)) throw AssetError("template '" + name + "' contains itself");
     if (static_cast<int>(building_.size()) >= limits::kTemplateNesting)
         throw AssetError("template '" + name + "': templates nested more than " +

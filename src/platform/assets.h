@@ -33,6 +33,8 @@ public:
     // The prototype of `assets/templates/<name>.json`, built once and kept inactive;
     // throws AssetError (naming file, object and field) when it cannot be built.
     SceneObject& prototype(const std::string& name);
+    // Throws AssetError when `name` cannot name a file inside the templates folder.
+    static void checkTemplateName(const std::string& name);
     // Drops prototypes (cheap: they rebuild on next use).
     void unloadUnused();
     // The prototypes built so far.

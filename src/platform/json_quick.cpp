@@ -1,5 +1,6 @@
 #include "platform/json_quick.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -158,19 +159,21 @@ private:
     // while it fits; anything else is a double.
     bool number(Json& out) {
         const char* start = p_;
-        const bool negative = *p_ == '-';
-        bool whole = true;
-        const char* next = scanJsonNumber(p_, end_, whole);
+        JsonNumber n;
+        const char* next = scanJsonNumber(p_, end_, n);
         if (!next) return false;
         p_ = next;
-        if (whole) {
-            if (negative) {
-                std::int64_t v = 0;
-                if (const auto r = std::from_chars(start, p_, v); r.ec == std::errc() && r.ptr == p_) {
-                    out = v;
+        if (n.whole) {
+            if (n.exact) {
+                if (!n.negative) {
+                    out = n.digits;
                     return true;
                 }
-            } else {
+                if (n.digits <= std::uint64_t{1} << 63) {
+                    out = static_cast<std::int64_t>(0 - n.digits);
+                    return true;
+                }
+            } else if (!n.negative) {
                 std::uint64_t v = 0;
                 if (const auto r = std::from_chars(start, p_, v); r.ec == std::errc() && r.ptr == p_) {
                     out = v;
@@ -179,8 +182,7 @@ private:
             }
         }
         double v = 0;
-        const auto r = std::from_chars(start, p_, v);
-        if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
+        if (!jsonNumberToDouble(start, p_, n, v)) return false;
         out = v;
         return true;
     }
@@ -196,28 +198,66 @@ bool readPlainJson(std::string_view text, nlohmann::json& out, int maxDepth) {
     return QuickReader(text, maxDepth).document(out);
 }
 
-const char* scanJsonNumber(const char* p, const char* end, bool& whole) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (p != end && *p == '-') ++p;
+const char* scanJsonNumber(const char* p, const char* end, JsonNumber& n) {
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    n = JsonNumber{};
+    int left = 19;  // significant digits the mantissa still takes
+    const auto add = [&](char c) {
+        if (left) {
+            n.digits = n.digits * 10 + static_cast<std::uint64_t>(c - '0');
+            --left;
+            return true;
+        }
+        n.exact = false;
+        return false;
+    };
+    if (p != end && *p == '-') ++p, n.negative = true;
     if (p == end) return nullptr;
     if (*p == '0') ++p;
-    else if (digit(*p)) while (p != end && digit(*p)) ++p;
+    else if (digit(*p)) do add(*p++); while (p != end && digit(*p));
     else return nullptr;
-    whole = true;
     if (p != end && *p == '.') {
         ++p;
         if (p == end || !digit(*p)) return nullptr;
-        while (p != end && digit(*p)) ++p;
-        whole = false;
+        n.whole = false;
+        // Zeros before the first significant digit only scale it.
+        if (n.digits == 0) {
+            for (; p != end && *p == '0'; ++p) {
+                if (n.exponent > -1000) --n.exponent;
+                else n.exact = false;
+            }
+        }
+        for (; p != end && digit(*p); ++p)
+            if (add(*p)) --n.exponent;
     }
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
-        if (p != end && (*p == '+' || *p == '-')) ++p;
+        bool minus = false;
+        if (p != end && (*p == '+' || *p == '-')) minus = *p++ == '-';
         if (p == end || !digit(*p)) return nullptr;
-        while (p != end && digit(*p)) ++p;
-        whole = false;
+        int e = 0;
+        for (; p != end && digit(*p); ++p)
+            if (e < 100000) e = e * 10 + (*p - '0');
+        n.exponent += minus ? -e : e;
+        n.whole = false;
     }
     return p;
+}
+
+bool jsonNumberToDouble(const char* start, const char* end, const JsonNumber& n, double& out) {
+#if FLT_EVAL_METHOD == 0
+    // Both factors exact as doubles, so the one rounding of * or / is the correct one.
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (n.exact && n.digits <= (std::uint64_t{1} << 53) && n.exponent >= -22 && n.exponent <= 22) {
+        const auto d = static_cast<double>(n.digits);
+        const double v = n.exponent < 0 ? d / kTens[-n.exponent] : d * kTens[n.exponent];
+        out = n.negative ? -v : v;
+        return true;
+    }
+#endif
+    const auto r = std::from_chars(start, end, out);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
 }
 
 }  // namespace tw

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/json_checks.h"
+#include "platform/json_quick.h"
+
 namespace tw::ads {
 
 const char* kindName(AdKind kind) { return kind == AdKind::RewardedVideo ? "rewarded" : "interstitial"; }
@@ -39,7 +42,8 @@ const std::string& inLanguage(const std::vector<std::pair<std::string, std::stri
 }  // namespace
 
 std::vector<HouseCard> parseHouseCards(const std::string& text, const std::string& file) {
-    const json root = json::parse(text, nullptr, false);
+    json root;
+    if (!readPlainJson(text, root, limits::kJsonDepth)) root = json::parse(text, nullptr, false);
     if (root.is_discarded()) bad(file, "(file)", "not valid JSON");
     if (!root.is_object() || !root.contains("cards") || !root["cards"].is_array() || root["cards"].empty())
         bad(file, "cards", "expected a list of at least one card");

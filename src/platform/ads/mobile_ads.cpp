@@ -55,6 +55,9 @@ MobileAds::MobileAds(Engine& engine)
     rewarded_ = std::make_shared<RewardBasedVideoAd>(*this);
     pending_.reserve(16);
     due_.reserve(16);
+    // The worker starts with the engine, as an ad SDK starts with the app: a level's first
+    // request does not wait for a new thread.
+    network_ = std::make_unique<HouseAdNetwork>(settings_, engine_.assets().path("ads/cards.json"), deliverer());
 }
 
 MobileAds::~MobileAds() {
@@ -106,10 +109,6 @@ void MobileAds::load(AdObject& ad) {
         });
         return;
     }
-    if (!network_) {
-        const std::string cards = engine_.assets().path("ads/cards.json");
-        network_ = std::make_unique<HouseAdNetwork>(settings_, cards, deliverer());
-    }
     LoadJob job;
     job.ticket = ++lastTicket_;
     job.kind = ad.kind();
@@ -122,6 +121,7 @@ void MobileAds::load(AdObject& ad) {
     ad.ticket_ = job.ticket;
     pending_.push_back({job.ticket, share(ad), engine_.time().unscaledTime() + settings_.latencySeconds, std::nullopt});
     engine_.log().info(std::string("ads: requesting ") + kind + " ad for " + ad.adUnitId_);
+    if (!network_) network_ = std::make_unique<HouseAdNetwork>(settings_, engine_.assets().path("ads/cards.json"), deliverer());
     network_->load(std::move(job));
 }
 

@@ -56,6 +56,32 @@ std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 // A 16-bit sample as SDL converts it.
 float sampleAt(const unsigned char* p) { return static_cast<float>(static_cast<std::int16_t>(le16(p))) * (1.f / 32768.f); }
 
+// Each frame and the steps toward the next, `Ratio` output frames an input one (the last
+// frame holds). Straight loops of fixed size, which the compiler turns into vector code.
+template <int Ch, int Ratio>
+void drawOut(const unsigned char* pcm, std::size_t frames, const float* weight, float* o) {
+    constexpr int out = AudioClip::kChannels;
+    constexpr std::size_t kBlock = 256;
+    float w[Ratio];
+    for (int k = 0; k < Ratio; ++k) w[k] = weight[k];
+    float in[(kBlock + 1) * Ch];
+    for (std::size_t first = 0; first < frames; first += kBlock) {
+        const std::size_t n = std::min(kBlock, frames - first);
+        // The block's frames and the one after it (the last frame holds).
+        const std::size_t last = std::min(first + n, frames - 1);
+        for (std::size_t i = 0; i < n * Ch; ++i) in[i] = sampleAt(pcm + (first * Ch + i) * 2);
+        for (int c = 0; c < Ch; ++c) in[n * Ch + static_cast<std::size_t>(c)] = sampleAt(pcm + (last * Ch + static_cast<std::size_t>(c)) * 2);
+        float* to = o + first * Ratio * out;
+        for (std::size_t i = 0; i < n; ++i)
+            for (int k = 0; k < Ratio; ++k)
+                for (int c = 0; c < out; ++c) {
+                    const std::size_t from = i * Ch + (Ch == 1 ? 0 : static_cast<std::size_t>(c));
+                    const float va = in[from], vb = in[from + Ch];
+                    to[(i * Ratio + static_cast<std::size_t>(k)) * out + static_cast<std::size_t>(c)] = va + (vb - va) * w[k];
+                }
+    }
+}
+
 // 16-bit PCM of `Ch` channels (a mono one on both sides) to the mixer's frames, in one walk
 // for the power-of-two rates: the same values SDL's conversion and resample() give.
 template <int Ch>
@@ -74,22 +100,9 @@ std::vector<float> drawOut(const unsigned char* pcm, std::size_t frames, int rat
     float weight[4];
     for (int k = 0; k < ratio; ++k) weight[k] = static_cast<float>(k * step);
     std::vector<float> samples(frames * static_cast<std::size_t>(ratio) * out);
-    float* o = samples.data();
-    float va[Ch], vb[Ch];
-    for (int c = 0; c < Ch; ++c) vb[c] = sampleAt(pcm + c * 2);
-    for (std::size_t a = 0; a < frames; ++a) {
-        const std::size_t b = std::min(a + 1, frames - 1);
-        for (int c = 0; c < Ch; ++c) {
-            va[c] = vb[c];
-            vb[c] = sampleAt(pcm + (b * Ch + static_cast<std::size_t>(c)) * 2);
-        }
-        for (int k = 0; k < ratio; ++k) {
-            for (int c = 0; c < out; ++c) {
-                const int from = Ch == 1 ? 0 : c;
-                *o++ = va[from] + (vb[from] - va[from]) * weight[k];
-            }
-        }
-    }
+    if (ratio == 1) drawOut<Ch, 1>(pcm, frames, weight, samples.data());
+    else if (ratio == 2) drawOut<Ch, 2>(pcm, frames, weight, samples.data());
+    else drawOut<Ch, 4>(pcm, frames, weight, samples.data());
     return samples;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/graphics/mesh_file.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -110,11 +109,11 @@ private:
         ++p_;
         return true;
     }
-    // One JSON number; `integer` when it has no fraction or exponent.
-    bool numberToken(const char*& start, bool& integer) {
+    // One JSON number.
+    bool numberToken(const char*& start, JsonNumber& n) {
         skipSpace();
         start = p_;
-        const char* next = scanJsonNumber(p_, end_, integer);
+        const char* next = scanJsonNumber(p_, end_, n);
         if (!next) return false;
         p_ = next;
         return true;
@@ -122,26 +121,21 @@ private:
     // A number as a float field takes it: finite and within float's range.
     bool floatNumber(float& out) {
         const char* start = nullptr;
-        bool integer = false;
-        if (!numberToken(start, integer)) return false;
+        JsonNumber n;
         double v = 0;
-        const auto r = std::from_chars(start, p_, v);
-        if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v) ||
+        if (!numberToken(start, n) || !jsonNumberToDouble(start, p_, n, v) ||
             std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
             return false;
         // A whole number is read as an integer first, so "-0" is plain zero.
-        if (integer && v == 0) v = 0;
+        if (n.whole && v == 0) v = 0;
         out = static_cast<float>(v);
         return true;
     }
     bool index(int& out) {
         const char* start = nullptr;
-        bool integer = false;
-        if (!numberToken(start, integer) || !integer) return false;
-        long long v = 0;
-        const auto r = std::from_chars(start, p_, v);
-        if (r.ec != std::errc() || r.ptr != p_ || v < 0 || v > INT_MAX) return false;
-        out = static_cast<int>(v);
+        JsonNumber n;
+        if (!numberToken(start, n) || !n.whole || !n.exact || (n.negative && n.digits != 0) || n.digits > INT_MAX) return false;
+        out = static_cast<int>(n.digits);
         return true;
     }
     template <int N>
