@@ -166,6 +166,23 @@ TEST_F(GraphicsTest, RendererMaterialInstanceLeavesTheSharedOneAlone) {
     EXPECT_NE(all[1], other);
 }
 
+TEST_F(GraphicsTest, OneSlotSetInPlaceMakesOnlyThatSlotSharedAgain) {
+    SceneObject& a = createPrimitive(*e, PrimitiveType::Sphere);
+    auto* r = a.getComponent<MeshRenderer>();
+    const MaterialPtr shared = r->sharedMaterial();
+    auto other = std::make_shared<Material>("other", "unlit");
+    r->setSharedMaterials({shared, shared});
+    auto own = r->materials();  // both slots become this renderer's copies
+    EXPECT_TRUE(r->setSharedMaterialAt(1, other));
+    EXPECT_FALSE(r->setSharedMaterialAt(2, other)) << "no slot is added";
+    ASSERT_EQ(r->sharedMaterials().size(), 2u);
+    EXPECT_EQ(r->sharedMaterials()[1], other);
+    auto again = r->materials();
+    EXPECT_EQ(again[0], own[0]) << "slot 0 keeps its copy";
+    EXPECT_NE(again[1], other) << "slot 1 is shared again, so it is copied";
+    EXPECT_EQ(again[1]->name(), "other (Instance)");
+}
+
 TEST_F(GraphicsTest, OnlyActiveEnabledRenderersAreListed) {
     SceneObject& a = createPrimitive(*e, PrimitiveType::Cube);
     SceneObject& b = createPrimitive(*e, PrimitiveType::Cube);

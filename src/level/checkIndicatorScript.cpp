@@ -25,15 +25,14 @@ void checkIndicatorScript::activateIndicator() {
 
 void checkIndicatorScript::setSlot1(const tw::MaterialPtr& m) {
     tw::Renderer* r = look();
-    std::vector<tw::MaterialPtr> list = r ? r->sharedMaterials() : std::vector<tw::MaterialPtr>{};
+    const std::size_t slots = r ? r->sharedMaterials().size() : 0;
     // A model made for it has three slots; with fewer, slot 1 is replaced only if it exists.
-    if (list.size() < 3 && !warned_) {
+    if (slots < 3 && !warned_) {
         warned_ = true;
         engine().log().warning("checkIndicatorScript on '" + object().path() + "': the renderer has " +
-                               std::to_string(list.size()) + " material slots, not 3" +
-                               (list.size() < 2 ? "; nothing is shown" : ""));
+                               std::to_string(slots) + " material slots, not 3" +
+                               (slots < 2 ? "; nothing is shown" : ""));
     }
-    if (list.size() < 2 || !m) return;
-    list[1] = m;
-    r->setSharedMaterials(std::move(list));
+    // In place: the checkpoint is reached mid-play, where a new list would be an allocation.
+    if (slots >= 2 && m) r->setSharedMaterialAt(1, m);
 }

@@ -41,6 +41,13 @@ void Renderer::setSharedMaterials(std::vector<MaterialPtr> list) {
     owned_.assign(materials_.size(), false);
 }
 
+bool Renderer::setSharedMaterialAt(std::size_t slot, MaterialPtr m) {
+    if (slot >= materials_.size()) return false;
+    materials_[slot] = std::move(m);
+    if (slot < owned_.size()) owned_[slot] = false;
+    return true;
+}
+
 MaterialPtr Renderer::instanceAt(std::size_t slot) {
     if (slot >= materials_.size() || !materials_[slot]) return nullptr;
     if (owned_.size() < materials_.size()) owned_.resize(materials_.size(), false);

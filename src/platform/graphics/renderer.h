@@ -41,6 +41,8 @@ public:
     void setMaterial(MaterialPtr m) { setSharedMaterial(std::move(m)); }
     const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
     void setSharedMaterials(std::vector<MaterialPtr> list);
+    // One existing slot's material as shared (no new list); false if there is no such slot.
+    bool setSharedMaterialAt(std::size_t slot, MaterialPtr m);
     // Own instances of every slot (copied as for material()).
     std::vector<MaterialPtr> materials();
     void setMaterials(std::vector<MaterialPtr> list) { setSharedMaterials(std::move(list)); }
