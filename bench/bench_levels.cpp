@@ -10,10 +10,14 @@
 // The others (taps, the winning frames, the win screen's second) count in the worst frame.
 //
 //   bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady]
+//                [--callgrind FRAME|each]
 //
 // --slow lists every frame of every round over the 60 us goal, with its allocations.
 // --trace plays each chosen level once and prints where the allocations of that frame (or of
 // every steady frame) come from: the call stacks, most frequent first, named by addr2line.
+// --callgrind plays each chosen level once under `valgrind --tool=callgrind --collect-atstart=no`
+// and collects that frame only, or every frame into a dump of its own ("frame N"): instruction
+// counts per frame, steady where wall time on a shared machine is not.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -31,6 +35,13 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -150,6 +161,7 @@ struct Replay {
 };
 
 int gTraceFrame = -2;  // -1: every steady frame; -2: no tracing
+int gCallgrindFrame = -2;  // -1: each frame in a dump of its own; -2: none
 bool gShowSlow = false;
 
 Replay replayLevel(int level, const std::vector<double>& taps) {
@@ -170,9 +182,15 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
         gTracing = gTraceFrame == f || gTraceFrame == -1;
         gFrame = f;
         const long a0 = twbench::allocations();
+        const bool collect = gCallgrindFrame == f || gCallgrindFrame == -1;
+        if (collect) CALLGRIND_TOGGLE_COLLECT;
         const auto s = Clock::now();
         play->step();
         const double us = micros(Clock::now() - s);
+        if (collect) {
+            CALLGRIND_TOGGLE_COLLECT;
+            if (gCallgrindFrame == -1) CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(f)).c_str());
+        }
         const long allocs = twbench::allocations() - a0;
         gTracing = false;
         total += us;
@@ -268,6 +286,7 @@ void reportLevel(int level, int rounds, const std::string& program) {
     }
     std::vector<double> fps, worst, load;
     Replay last;
+    if (gCallgrindFrame != -2) rounds = 1;
     for (int i = 0; i < rounds; ++i) {
         last = replayLevel(level, taps);
         if (!last.ok) break;
@@ -289,6 +308,7 @@ void reportLevel(int level, int rounds, const std::string& program) {
                 last.steadyFrames, last.steadyWorst, verdict(last.steadyAllocations == 0));
     std::printf("  load                  %9.2f ms (scene file to the end of the first frame)   goal: <= 3 ms  [%s]\n", l,
                 verdict(l <= 3));
+    if (gCallgrindFrame != -2) return;  // the instructions are counted; the spawned program is not
     if (program.empty()) {
         std::printf("  cold start, peak RSS  (no tapworks program beside the benchmarks)\n");
         return;
@@ -390,9 +410,12 @@ int main(int argc, char** argv) {
             void* warm[4];
             backtrace(warm, 4);  // loads the unwinder now, not inside the first traced call
             twbench::setAllocationHook(recordStack);
+        } else if (!std::strcmp(argv[i], "--callgrind") && i + 1 < argc) {
+            ++i;
+            gCallgrindFrame = !std::strcmp(argv[i], "each") ? -1 : std::max(1, std::atoi(argv[i]));
         }
         else {
-            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady]\n");
+            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady] [--callgrind FRAME|each]\n");
             return 2;
         }
     }
@@ -405,6 +428,6 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "level_%02d", level);
         if (only.empty() || only == name) reportLevel(level, rounds, program);
     }
-    if ((only.empty() && gTraceFrame == -2) || only == "workshop") reportWorkshop(rounds);
+    if ((only.empty() && gTraceFrame == -2 && gCallgrindFrame == -2) || only == "workshop") reportWorkshop(rounds);
     return 0;
 }

@@ -265,6 +265,40 @@ TEST_F(Layout, ReparentingKeepsTheScreenPlaceUntilTheAnchoredPositionIsSet) {
     expectRect(frame.screenRect(), {820 - 70, 320 - 70, 140, 140}, "centred on the entry's anchor point");
 }
 
+TEST_F(Layout, WhatLiesAboveARectIsLookedUpAgainWhenTheHierarchyChanges) {
+    Canvas& c = canvas();
+    RectTransform& wide = rect(c.object(), {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 100}}, "wide");
+    RectTransform& narrow = rect(c.object(), {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {200, 50}}, "narrow");
+    RectTransform& fill = rect(wide.object(), kStretch, "fill");
+    SceneObject& plain = e->world().createObject("plain", 0, &c.object());
+    const auto width = [&] { return fill.rect().width; };
+    EXPECT_FLOAT_EQ(width(), 400.f);
+
+    fill.object().setParent(&narrow.object(), false);
+    EXPECT_FLOAT_EQ(width(), 200.f) << "another parent";
+    narrow.setSizeDelta({250, 50});
+    EXPECT_FLOAT_EQ(width(), 250.f) << "the parent's own change";
+    fill.object().setParent(&plain, false);
+    EXPECT_FLOAT_EQ(width(), 0.f) << "a parent outside the layout";
+    RectTransform& plainRect = plain.addComponent<RectTransform>();
+    plainRect.setSizeDelta({300, 10});
+    EXPECT_FLOAT_EQ(width(), 300.f) << "the parent got a rectangle";
+    e->world().destroyImmediate(plainRect);
+    EXPECT_FLOAT_EQ(width(), 0.f) << "and lost it";
+
+    // A canvas inside another is a plain rectangle until it is a root again.
+    SceneObject& inner = e->world().createObject("inner", 0, &wide.object());
+    Canvas& nested = inner.addComponent<Canvas>();
+    EXPECT_FALSE(nested.isRootCanvas());
+    inner.setParent(nullptr, false);
+    EXPECT_TRUE(nested.isRootCanvas());
+    SceneObject& top = e->world().createObject("top", 0);
+    inner.setParent(&top, false);
+    EXPECT_TRUE(nested.isRootCanvas());
+    top.addComponent<Canvas>();
+    EXPECT_FALSE(nested.isRootCanvas()) << "a canvas added above";
+}
+
 TEST_F(Layout, LocalScaleGrowsTheRectAroundItsPivot) {
     Canvas& c = canvas();
     RectTransform& centred = rect(c.object(), {{0, 0}, {0, 0}, {.5f, .5f}, {200, 200}, {100, 40}});

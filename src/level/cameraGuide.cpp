@@ -40,9 +40,10 @@ float cameraGuide::keptInView(const tw::Camera& cam, const tw::Vec3& ball, const
     const tw::Vec2 size = engine().screenSize();
     if (size.x <= 0.f || size.y <= 0.f) return 1.f;
     const tw::Vec3 now = transform().position();
+    const tw::Camera::ScreenMapping toScreen = cam.screenMapping();  // one pose for all nine looks
     const auto fits = [&](float s) {
         const tw::Vec3 settled = ball + cam.followOffset + shift * s;
-        const tw::Vec3 p = cam.worldToScreenPoint(ball + (now - settled));
+        const tw::Vec3 p = toScreen(ball + (now - settled));
         const float x = p.x / size.x, y = p.y / size.y;
         return p.z > 0.f && x > ballMargin && x < 1.f - ballMargin && y > ballMargin && y < 1.f - ballMargin;
     };

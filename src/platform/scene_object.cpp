@@ -37,6 +37,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     const Vec3 scale = transform_.lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    engine_.world().noteStructureChange();
     transform_.setParent(parent_ ? &parent_->transform_ : nullptr);
     if (parent_) {
         parent_->children_.push_back(this);
@@ -87,6 +88,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c, const std::type_inf
     Component& ref = *c;
     components_.push_back(std::move(c));
     ++componentRevision_;
+    engine_.world().noteStructureChange();
     engine_.world().componentAttached(ref);
     return ref;
 }

@@ -75,6 +75,7 @@ void World::attach(SceneObject& root) {
 void World::discardDetached(SceneObject& root) {
     if (root.attached_) return;
     if (root.parent_) std::erase(root.parent_->children_, &root);
+    ++structureRevision_;
     markTree(root, true);
     for (const auto& o : detached_)
         if (o->inTree_) {
@@ -93,6 +94,7 @@ Component& World::addRegistered(SceneObject& object, const ComponentType& type) 
     Component& ref = *c;
     object.components_.push_back(std::move(c));
     ++object.componentRevision_;
+    ++structureRevision_;
     componentAttached(ref);
     return ref;
 }
@@ -128,6 +130,7 @@ SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* pa
         o.components_.push_back(std::move(copy));
         ++o.componentRevision_;
     }
+    ++structureRevision_;
     for (const SceneObject* child : src.children_)
         if (!child->destroyed_) cloneTree(*child, scene, &o, map, pairs);
     return o;
@@ -236,6 +239,7 @@ void World::destroyTree(SceneObject& o) {
         c->destroyed_ = true;
         c->markDead();
     }
+    ++structureRevision_;
     compactPending_ = true;
 }
 
@@ -260,6 +264,7 @@ void World::destroyImmediate(Component& c) {
     c.destroyed_ = true;
     c.markDead();
     ++c.object_->componentRevision_;
+    ++structureRevision_;
     compactPending_ = true;
 }
 

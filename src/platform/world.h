@@ -79,6 +79,11 @@ public:
     // Moves of watched transforms so far (Transform::setWatched); only ever goes up.
     std::uint64_t watchedMoves() const { return watchedMoves_; }
     void noteWatchedMove() { ++watchedMoves_; }
+    // Changes whenever any object gets another parent or any component is added or destroyed:
+    // a lookup up the hierarchy (a root canvas, a parent's rectangle) stays true while it
+    // reads the same.
+    std::uint64_t structureRevision() const { return structureRevision_; }
+    void noteStructureChange() { ++structureRevision_; }
 
     // Lifecycle bookkeeping used by SceneObject and Component.
     void activationChanged(SceneObject& object, bool nowActive);
@@ -130,6 +135,7 @@ private:
     std::vector<Timed> timed_;
     bool compactPending_ = false;
     std::uint64_t watchedMoves_ = 0;
+    std::uint64_t structureRevision_ = 0;
 };
 
 }  // namespace tw

@@ -77,13 +77,15 @@ void ParticleSystem::emit(int count) {
     const Quat rotation = simulateInWorldSpace ? transform().rotation() : Quat(1.f, 0.f, 0.f, 0.f);
     auto* module = engine().module<ParticleModule>();
     Random& rnd = module ? module->random() : engine().random();
-    for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(cap); ++i) spawn(position, rotation, rnd);
+    const float cone = glm::radians(std::clamp(coneAngle, 0.f, 180.f));
+    const float capDepth = 1.f - std::cos(cone);
+    for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(cap); ++i)
+        spawn(position, rotation, capDepth, rnd);
 }
 
-void ParticleSystem::spawn(const Vec3& position, const Quat& rotation, Random& rnd) {
+void ParticleSystem::spawn(const Vec3& position, const Quat& rotation, float capDepth, Random& rnd) {
     // Uniform over the spherical cap of the cone.
-    const float cone = glm::radians(std::clamp(coneAngle, 0.f, 180.f));
-    const float cosT = 1.f - rnd.range(0.f, 1.f) * (1.f - std::cos(cone));
+    const float cosT = 1.f - rnd.range(0.f, 1.f) * capDepth;
     const float sinT = std::sqrt(std::max(0.f, 1.f - cosT * cosT));
     const float phi = rnd.range(0.f, 1.f) * 6.28318530718f;
     Vec3 dir(sinT * std::cos(phi), cosT, sinT * std::sin(phi));

@@ -79,7 +79,8 @@ public:
 private:
     // One particle, born at `position` heading along `rotation` (world space) or at the
     // system's origin (local space).
-    void spawn(const Vec3& position, const Quat& rotation, Random& random);
+    // `capDepth` is 1 - cos of the cone's half angle: how far down the unit sphere it reaches.
+    void spawn(const Vec3& position, const Quat& rotation, float capDepth, Random& random);
 
     std::vector<Particle> particles_;
     bool playing_ = false;

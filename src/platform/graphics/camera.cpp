@@ -24,14 +24,20 @@ Mat4 Camera::projectionMatrix(float aspect) const {
     return glm::perspective(glm::radians(fov), aspect > 0.f ? aspect : 1.f, nearZ, farZ);
 }
 
-Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+Camera::ScreenMapping Camera::screenMapping() const {
     const Vec2 size = engine().screenSize();
-    const Vec4 eye = viewMatrix() * Vec4(world, 1.f);
-    const Vec4 clip = projectionMatrix(size.x / size.y) * eye;
+    return {viewMatrix(), projectionMatrix(size.x / size.y), size};
+}
+
+Vec3 Camera::ScreenMapping::operator()(const Vec3& world) const {
+    const Vec4 eye = view * Vec4(world, 1.f);
+    const Vec4 clip = projection * eye;
     if (std::abs(clip.w) < 1e-6f) return Vec3(0.f, 0.f, -eye.z);
     const Vec3 ndc = Vec3(clip) / clip.w;
     return Vec3((ndc.x * 0.5f + 0.5f) * size.x, (ndc.y * 0.5f + 0.5f) * size.y, -eye.z);
 }
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const { return screenMapping()(world); }
 
 void Camera::follow(float dt) {
     if (followTarget.empty()) return;

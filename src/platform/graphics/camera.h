@@ -48,6 +48,14 @@ public:
     Mat4 projectionMatrix(float aspect) const;
     // World point to screen pixels (origin bottom left); z is the depth in front of the camera.
     Vec3 worldToScreenPoint(const Vec3& world) const;
+    // The same mapping with the camera's pose and the screen taken once, for many points
+    // seen from one pose (worldToScreenPoint makes both matrices at every call).
+    struct ScreenMapping {
+        Mat4 view, projection;
+        Vec2 size;
+        Vec3 operator()(const Vec3& world) const;
+    };
+    ScreenMapping screenMapping() const;
     // Advances following by `dt` seconds (the graphics module calls it every frame).
     void follow(float dt);
     SceneObject* followedObject() const { return target_.get(); }

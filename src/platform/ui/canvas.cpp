@@ -28,19 +28,28 @@ Canvas* rootCanvasOf(const SceneObject& object) {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (const SceneObject* o = object().parent(); o; o = o->parent())
-        if (o->getComponent<Canvas>()) return false;
-    return true;
+    const std::uint64_t now = engine().world().structureRevision();
+    if (root_.revision == now) return root_.root;
+    bool root = true;
+    for (const SceneObject* o = object().parent(); o && root; o = o->parent())
+        if (o->getComponent<Canvas>()) root = false;
+    root_ = {now, root};
+    return root;
 }
 
 float Canvas::scaleFactor() const {
     const Vec2 screen = engine().screenSize();
     const Vec2 ref = referenceResolution_;
+    if (screen == scale_.screen && ref == scale_.reference && matchWidthOrHeight_ == scale_.match) return scale_.factor;
+    float factor = 1.f;
     // A minimised window or a broken reference must not turn every rectangle into NaN.
-    if (!(screen.x > 0.f && screen.y > 0.f && ref.x > 0.f && ref.y > 0.f)) return 1.f;
-    const float logW = std::log(screen.x / ref.x);
-    const float logH = std::log(screen.y / ref.y);
-    return std::exp(logW + (logH - logW) * clamp01(matchWidthOrHeight_));
+    if (screen.x > 0.f && screen.y > 0.f && ref.x > 0.f && ref.y > 0.f) {
+        const float logW = std::log(screen.x / ref.x);
+        const float logH = std::log(screen.y / ref.y);
+        factor = std::exp(logW + (logH - logW) * clamp01(matchWidthOrHeight_));
+    }
+    scale_ = {screen, ref, matchWidthOrHeight_, factor};
+    return factor;
 }
 
 Vec2 Canvas::size() const { return engine().screenSize() / scaleFactor(); }

@@ -1,5 +1,6 @@
 #pragma once
 // The root of a UI tree, drawn over the game and scaled to the screen.
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -46,6 +47,19 @@ private:
     Vec2 referenceResolution_{1280.f, 720.f};
     float matchWidthOrHeight_ = 0.f;
     int sortingOrder_ = 0;
+    // The UI asks these many times a frame (every rectangle's layout reaches up to its
+    // canvas); each is worked out again only when what it depends on changes.
+    struct RootMemo {
+        std::uint64_t revision = UINT64_MAX;
+        bool root = true;
+    };
+    mutable RootMemo root_;
+    struct ScaleMemo {
+        Vec2 screen{-1.f}, reference{-1.f};
+        float match = -1.f;
+        float factor = 1.f;
+    };
+    mutable ScaleMemo scale_;
 };
 
 // The root canvas above `object` (itself included), or nullptr when it is not in a UI tree.

@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/scale_to_fit.h"
@@ -32,9 +33,21 @@ RectTransform::Frame RectTransform::frameOf(const SceneObject& object) {
     return {};
 }
 
+const RectTransform::Above& RectTransform::above() const {
+    const std::uint64_t now = engine().world().structureRevision();
+    if (above_.revision != now) {
+        const SceneObject* p = object().parent();
+        const RectTransform* r = p ? p->getComponent<RectTransform>() : nullptr;
+        above_ = {now, r, p && !r ? p->getComponent<Canvas>() : nullptr};
+    }
+    return above_;
+}
+
 RectTransform::Frame RectTransform::parentFrame() const {
-    const SceneObject* p = object().parent();
-    return p ? frameOf(*p) : Frame{};
+    const Above& a = above();
+    if (a.rect) return a.rect->ownFrame(a.rect->parentFrame());
+    if (a.canvas && a.canvas->isRootCanvas()) return {a.canvas->size(), Vec2(0.5f)};
+    return {};
 }
 
 RectTransform::Frame RectTransform::ownFrame(const Frame& parent) const {

@@ -85,6 +85,15 @@ private:
     };
     const Siblings& siblings() const;
     mutable Siblings siblings_;
+    // The parent's rectangle, or the parent's canvas when it has none: every setting changed
+    // lays the rectangle out against its parent, which reaches up to the canvas.
+    struct Above {
+        std::uint64_t revision = UINT64_MAX;
+        const RectTransform* rect = nullptr;
+        const Canvas* canvas = nullptr;
+    };
+    const Above& above() const;
+    mutable Above above_;
 
     Vec2 anchorMin_{0.5f};
     Vec2 anchorMax_{0.5f};

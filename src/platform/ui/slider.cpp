@@ -39,16 +39,19 @@ void Slider::setMaxValue(float v) {
 
 void Slider::awake() { setValue(value_); }
 
+namespace {
+// An anchor already where it should be is left alone: a bar moved every frame would otherwise
+// lay out its unmoved edges again each time.
+void place(RectTransform& r, float minX, float maxX) {
+    if (r.anchorMin().x != minX) r.setAnchorMin({minX, r.anchorMin().y});
+    if (r.anchorMax().x != maxX) r.setAnchorMax({maxX, r.anchorMax().y});
+}
+}  // namespace
+
 void Slider::updateVisuals() {
     const float share = normalizedValue();
-    if (RectTransform* fill = fillRect.get()) {
-        fill->setAnchorMin({0.f, fill->anchorMin().y});
-        fill->setAnchorMax({share, fill->anchorMax().y});
-    }
-    if (RectTransform* handle = handleRect.get()) {
-        handle->setAnchorMin({share, handle->anchorMin().y});
-        handle->setAnchorMax({share, handle->anchorMax().y});
-    }
+    if (RectTransform* fill = fillRect.get()) place(*fill, 0.f, share);
+    if (RectTransform* handle = handleRect.get()) place(*handle, share, share);
 }
 
 }  // namespace tw
