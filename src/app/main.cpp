@@ -11,8 +11,9 @@
 #include "platform/prefs_dump.h"
 #if defined(TAPWORKS_HAS_WEB)
 #include "platform/web/web_run.h"
-#elif defined(TAPWORKS_HAS_WINDOW)
-#include "platform/window/windowed.h"
+#elif defined(TAPWORKS_WINDOW_MODULE)
+#include "app/window_module.h"
+#include "platform/display.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -31,9 +32,9 @@ int main(int argc, char** argv) {
     }
 #if defined(TAPWORKS_HAS_WEB)
     if (!opt.headless) return tw::runWeb(opt);
-#elif defined(TAPWORKS_HAS_WINDOW)
+#elif defined(TAPWORKS_WINDOW_MODULE)
     if (!opt.headless) {
-        if (tw::windowAvailable()) return tw::runWindowed(opt);
+        if (tw::windowAvailable()) return tw::runWindowModule(opt);
         std::fprintf(stderr, "tapworks: no display found; running headless\n");
     }
 #else

@@ -1,12 +1,14 @@
 #include "platform/localization.h"
 
-#include <SDL2/SDL_locale.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#if defined(__EMSCRIPTEN__)
+#include <SDL2/SDL_locale.h>
+#endif
 
 #include "platform/assets.h"
 #include "platform/json_checks.h"
@@ -108,12 +110,17 @@ std::string Localization::languageOfLocale(const std::string& locale) {
 }
 
 namespace {
-std::vector<std::string> sdlLocales() {
+// The browser's languages come through SDL. On the desktop SDL reads only LANG and LANGUAGE,
+// which are read before this, so it has nothing to add there (and a headless run must not
+// load SDL to hear that).
+std::vector<std::string> platformLocales() {
     std::vector<std::string> out;
+#if defined(__EMSCRIPTEN__)
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         for (SDL_Locale* l = locales; l->language; ++l) out.emplace_back(l->language);
         SDL_free(locales);
     }
+#endif
     return out;
 }
 }  // namespace
@@ -137,7 +144,7 @@ std::string Localization::preferredLanguage(const std::vector<std::string>& supp
     // The first locale variable that is set decides, as it does for every other program.
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const std::string v = env(var); !v.empty()) return ifSupported(v);
-    for (const std::string& l : from.platform ? from.platform() : sdlLocales())
+    for (const std::string& l : from.platform ? from.platform() : platformLocales())
         if (std::string found = ifSupported(l); !found.empty()) return found;
     return "";
 }

@@ -34,7 +34,7 @@ public:
     // locales (replaceable, so the choice is tested without touching the process).
     struct LocaleSources {
         std::function<const char*(const char*)> env;         // getenv when empty
-        std::function<std::vector<std::string>()> platform;  // SDL's preferred locales when empty
+        std::function<std::vector<std::string>()> platform;  // the browser's languages when empty
     };
     // The device's language among `supported`, in the usual order: the first supported entry
     // of LANGUAGE, else the first set one of LC_ALL, LC_MESSAGES and LANG ("C" and "POSIX"

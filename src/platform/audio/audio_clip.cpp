@@ -1,6 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
-#include <SDL.h>
+#include "platform/audio/sdl_audio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,13 +152,21 @@ std::shared_ptr<const AudioClip> readPlainWav(std::string_view bytes, const std:
 std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std::string& name, std::string& error) {
     // The plain PCM files the game ships, read here; any other kind through SDL.
     std::string bytes;
-    if (readFile(path, bytes))
-        if (auto clip = readPlainWav(bytes, name)) return clip;
+    if (!readFile(path, bytes)) {
+        error = "cannot be read";
+        return nullptr;
+    }
+    if (auto clip = readPlainWav(bytes, name)) return clip;
     return loadWavWithSdl(path, name, error);
 }
 
 std::shared_ptr<const AudioClip> loadWavWithSdl(const std::string& path, const std::string& name, std::string& error) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    const SdlAudio* sdl = sdlAudio(error);
+    if (!sdl) {
+        error = "not plain 16-bit PCM, and " + error;
+        return nullptr;
+    }
+    SDL_RWops* rw = sdl->rwFromFile(path.c_str(), "rb");
     if (!rw) {
         error = "cannot be read";
         return nullptr;
@@ -166,11 +174,11 @@ std::shared_ptr<const AudioClip> loadWavWithSdl(const std::string& path, const s
     SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &bytes)) {
-        error = std::string("not a usable WAV file: ") + SDL_GetError();
+    if (!sdl->loadWav(rw, 1, &wav, &data, &bytes)) {
+        error = std::string("not a usable WAV file: ") + sdl->getError();
         return nullptr;
     }
-    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, [](Uint8* p) { SDL_FreeWAV(p); });
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, sdl->freeWav);
     if (bytes == 0 || wav.freq <= 0) {
         error = "holds no samples";
         return nullptr;
@@ -178,8 +186,8 @@ std::shared_ptr<const AudioClip> loadWavWithSdl(const std::string& path, const s
 
     // Sample format and channels by SDL, at the file's own rate.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, AudioClip::kChannels, wav.freq) < 0) {
-        error = std::string("cannot convert its format: ") + SDL_GetError();
+    if (sdl->buildCvt(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, AudioClip::kChannels, wav.freq) < 0) {
+        error = std::string("cannot convert its format: ") + sdl->getError();
         return nullptr;
     }
     // Room for the conversion, not cleared: SDL writes all of what it reports.
@@ -187,8 +195,8 @@ std::shared_ptr<const AudioClip> loadWavWithSdl(const std::string& path, const s
     std::memcpy(buf.get(), data, bytes);
     cvt.buf = buf.get();
     cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-        error = std::string("cannot convert its samples: ") + SDL_GetError();
+    if (cvt.needed && sdl->convert(&cvt) < 0) {
+        error = std::string("cannot convert its samples: ") + sdl->getError();
         return nullptr;
     }
     const std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes;

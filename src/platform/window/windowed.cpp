@@ -12,12 +12,6 @@
 
 namespace tw {
 
-bool windowAvailable() {
-    for (const char* v : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* s = std::getenv(v); s && *s) return true;
-    return false;
-}
-
 int runWindowed(const RunOptions& o) {
     std::vector<ScriptAction> script;
     if (!readStartupScript(o, script)) return 2;
