@@ -27,6 +27,17 @@ btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject*
     return (a->getRestitution() + b->getRestitution()) * btScalar(0.5f);
 }
 
+// Bullet's pools hold 4,096 contact manifolds and 4,096 pair algorithms by default: 4.4 MB,
+// every page of it written when the world is made (some 4 ms of a cold start). A level keeps
+// a handful (at most 4 in every shipped level and in scene W); past the pool Bullet takes the
+// heap, so a larger scene simulates the same.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 bool isUnder(const SceneObject* o, const SceneObject* ancestor) {
     for (; o; o = o->parent())
         if (o == ancestor) return true;
@@ -108,7 +119,7 @@ struct PhysicsWorld::Impl {
     // Records before the Bullet world: the world touches its objects when it goes.
     std::vector<std::unique_ptr<ColliderRec>> colliders;  // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
