@@ -131,12 +131,13 @@ TEST_F(AudioTest, ClipsAreResampledLinearlyToTheMixersRate) {
         for (std::size_t i = 0; i < n; ++i)
             in[i] = static_cast<std::int16_t>(16000 * std::sin(2 * 3.14159265 * 440.0 * static_cast<double>(i) / rate)) / 32768.0;
         ASSERT_EQ(clip->frames(), static_cast<std::size_t>(std::llround(n * 44100.0 / rate))) << rate;
+        const std::vector<float> samples = clip->samples();
         for (std::size_t o = 0; o < clip->frames(); ++o) {
             const double pos = static_cast<double>(o) * rate / 44100.0;
             const std::size_t a = std::min(static_cast<std::size_t>(pos), n - 1), b = std::min(a + 1, n - 1);
             const double want = in[a] + (in[b] - in[a]) * (pos - static_cast<double>(a));
-            ASSERT_NEAR(clip->samples[o * 2], want, 1e-5) << rate << " Hz, frame " << o;
-            ASSERT_EQ(clip->samples[o * 2], clip->samples[o * 2 + 1]) << rate << " Hz, frame " << o;
+            ASSERT_NEAR(samples[o * 2], want, 1e-5) << rate << " Hz, frame " << o;
+            ASSERT_EQ(samples[o * 2], samples[o * 2 + 1]) << rate << " Hz, frame " << o;
         }
     }
 }
@@ -145,8 +146,8 @@ TEST_F(AudioTest, ClipsAreResampledLinearlyToTheMixersRate) {
 // other kinds still go through SDL.
 TEST_F(AudioTest, PlainPcmFilesReadDirectlyToTheSamplesSdlGives) {
     auto same = [](const AudioClip& a, const AudioClip& b) {
-        return a.samples.size() == b.samples.size() &&
-               std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(float)) == 0;
+        const std::vector<float> x = a.samples(), y = b.samples();
+        return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
     };
     auto bothWays = [&](const std::string& file, const std::string& bytes) {
         std::string error;
@@ -430,12 +431,12 @@ TEST(ShippedSounds, AllLoadAndTheMusicLoopsSeamlessly) {
         SCOPED_TRACE(name);
         auto clip = mixer->clip(name);
         ASSERT_NE(clip, nullptr);
-        EXPECT_GT(peak(clip->samples), 0.3f);
+        EXPECT_GT(peak(clip->samples()), 0.3f);
     }
     auto music = mixer->clip("music");
     EXPECT_NEAR(music->length(), 16.0, 0.01);
     // The end runs into the start: the step across the seam is no bigger than the steps inside.
-    const auto& m = music->samples;
+    const std::vector<float> m = music->samples();
     float largest = 0.f;
     for (std::size_t i = 2; i < m.size(); i += 2) largest = std::max(largest, std::fabs(m[i] - m[i - 2]));
     EXPECT_LE(std::fabs(m[0] - m[m.size() - 2]), largest);

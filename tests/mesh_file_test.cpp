@@ -59,6 +59,10 @@ TEST(MeshFile, TextThatIsNotAPlainMeshIsReadTheGeneralWay) {
         {"\n{ \"uv\" : [ [0, 1] ,[1,1],[ 1 , 0 ] ],\r\n\t\"vertices\":[[-0,0.5E-1,1e0],[0,-1.25,0],[1,0,0]],\"triangles\":[0,1,2]}\n",
          true, nullptr},
         {std::string("{") + tri + R"(, "submeshes": [[0, 1, 2], [], [2, 1, 0]]})", true, nullptr},
+        // Numbers the short walk takes and those it leaves to the full scan, read alike.
+        {R"({"vertices": [[-0.0,0.000000000000000000000012345,123456789012345678901234.5],)"
+         R"([0.1,-0.30000000000000004,3.4028234663852886e38],[9007199254740993,-0.5,1]], "triangles": [0, 1, 2]})",
+         true, nullptr},
         {std::string("{") + tri + R"(, "normals": [[0,0,1],[0,0,1],[0,0,-1]], "triangles": [0, 1, 2]})", true, nullptr},
         // The general reader takes these the same way; the quick pass leaves them to it.
         {std::string("{") + tri + R"(, "tri\u0061ngles": [0, 1, 2]})", false, nullptr},

@@ -13,40 +13,6 @@ namespace tw {
 
 namespace {
 
-// Linear resampling to the mixer's rate. SDL's own resampling stream drops the last
-// thousand or so frames of a file, which would put a gap in every looping clip; this
-// keeps the length exact (frames × 44100 / rate).
-std::vector<float> resample(const float* in, std::size_t frames, int rate) {
-    const int ch = AudioClip::kChannels;
-    if (rate == AudioClip::kSampleRate) return std::vector<float>(in, in + frames * ch);
-    const auto outFrames = static_cast<std::size_t>(
-        std::llround(static_cast<double>(frames) * AudioClip::kSampleRate / static_cast<double>(rate)));
-    std::vector<float> out(outFrames * ch);
-    const double step = static_cast<double>(rate) / AudioClip::kSampleRate;
-    const int ratio = AudioClip::kSampleRate / rate;
-    if (AudioClip::kSampleRate % rate == 0 && (ratio & (ratio - 1)) == 0) {
-        // A power-of-two ratio (22050 Hz, 11025 Hz): every position is exact, so the same
-        // sums come out of a plain walk over the input, without a division per sample.
-        for (std::size_t a = 0; a < frames; ++a) {
-            const std::size_t b = std::min(a + 1, frames - 1);
-            for (int k = 0; k < ratio; ++k) {
-                const auto f = static_cast<float>(k * step);
-                float* o = &out[(a * static_cast<std::size_t>(ratio) + static_cast<std::size_t>(k)) * ch];
-                for (int c = 0; c < ch; ++c) o[c] = in[a * ch + c] + (in[b * ch + c] - in[a * ch + c]) * f;
-            }
-        }
-        return out;
-    }
-    for (std::size_t i = 0; i < outFrames; ++i) {
-        const double pos = static_cast<double>(i) * step;
-        const auto a = std::min(static_cast<std::size_t>(pos), frames - 1);
-        const std::size_t b = std::min(a + 1, frames - 1);
-        const auto f = static_cast<float>(pos - static_cast<double>(a));
-        for (int c = 0; c < ch; ++c) out[i * ch + c] = in[a * ch + c] + (in[b * ch + c] - in[a * ch + c]) * f;
-    }
-    return out;
-}
-
 std::uint32_t le32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -56,68 +22,84 @@ std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 // A 16-bit sample as SDL converts it.
 float sampleAt(const unsigned char* p) { return static_cast<float>(static_cast<std::int16_t>(le16(p))) * (1.f / 32768.f); }
 
-// Each frame and the steps toward the next, `Ratio` output frames an input one (the last
-// frame holds). Straight loops of fixed size, which the compiler turns into vector code.
-template <int Ch, int Ratio>
-void drawOut(const unsigned char* pcm, std::size_t frames, const float* weight, float* o) {
-    constexpr int out = AudioClip::kChannels;
-    constexpr std::size_t kBlock = 256;
-    float w[Ratio];
-    for (int k = 0; k < Ratio; ++k) w[k] = weight[k];
-    float in[(kBlock + 1) * Ch];
-    for (std::size_t first = 0; first < frames; first += kBlock) {
-        const std::size_t n = std::min(kBlock, frames - first);
-        // The block's frames and the one after it (the last frame holds).
-        const std::size_t last = std::min(first + n, frames - 1);
-        for (std::size_t i = 0; i < n * Ch; ++i) in[i] = sampleAt(pcm + (first * Ch + i) * 2);
-        for (int c = 0; c < Ch; ++c) in[n * Ch + static_cast<std::size_t>(c)] = sampleAt(pcm + (last * Ch + static_cast<std::size_t>(c)) * 2);
-        float* to = o + first * Ratio * out;
-        for (std::size_t i = 0; i < n; ++i)
-            for (int k = 0; k < Ratio; ++k)
-                for (int c = 0; c < out; ++c) {
-                    const std::size_t from = i * Ch + (Ch == 1 ? 0 : static_cast<std::size_t>(c));
-                    const float va = in[from], vb = in[from + Ch];
-                    to[(i * Ratio + static_cast<std::size_t>(k)) * out + static_cast<std::size_t>(c)] = va + (vb - va) * w[k];
-                }
-    }
-}
-
-// 16-bit PCM of `Ch` channels (a mono one on both sides) to the mixer's frames, in one walk
-// for the power-of-two rates: the same values SDL's conversion and resample() give.
-template <int Ch>
-std::vector<float> drawOut(const unsigned char* pcm, std::size_t frames, int rate) {
-    constexpr int out = AudioClip::kChannels;
-    const int ratio = AudioClip::kSampleRate / rate;
-    if (AudioClip::kSampleRate % rate != 0 || (ratio & (ratio - 1)) != 0) {
-        std::vector<float> stereo(frames * out);
-        for (std::size_t i = 0; i < frames; ++i)
-            for (int c = 0; c < out; ++c) stereo[i * out + c] = sampleAt(pcm + (i * Ch + (Ch == 1 ? 0 : c)) * 2);
-        return resample(stereo.data(), frames, rate);
-    }
-    const double step = static_cast<double>(rate) / AudioClip::kSampleRate;
-    // The ratio's fractions, as resample() rounds them; 44100 = 2² · 3² · 5² · 7², so a
-    // power-of-two ratio is 1, 2 or 4.
-    float weight[4];
-    for (int k = 0; k < ratio; ++k) weight[k] = static_cast<float>(k * step);
-    std::vector<float> samples(frames * static_cast<std::size_t>(ratio) * out);
-    if (ratio == 1) drawOut<Ch, 1>(pcm, frames, weight, samples.data());
-    else if (ratio == 2) drawOut<Ch, 2>(pcm, frames, weight, samples.data());
-    else drawOut<Ch, 4>(pcm, frames, weight, samples.data());
-    return samples;
-}
-
+// In reads of the size the file has: the clip keeps this very buffer.
 bool readFile(const std::string& path, std::string& out) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) return false;
-    char buf[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
+    long size = -1;
+    if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
+    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    out.resize(std::fread(out.data(), 1, out.size(), f.get()));
+    // One that grew meanwhile is read on.
+    char buf[4096];
+    for (std::size_t n = 0; !std::ferror(f.get()) && (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) out.append(buf, n);
     return !std::ferror(f.get());
 }
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> readPlainWav(std::string_view bytes, const std::string& name) {
+AudioClip::AudioClip(std::string n, std::string file, std::size_t at, std::size_t frames, int channels, int rate)
+    : name(std::move(n)), file_(std::move(file)), at_(at), sourceFrames_(frames), channels_(channels) {
+    setRate(rate);
+}
+
+AudioClip::AudioClip(std::string n, std::vector<float> stereo, int rate)
+    : name(std::move(n)), wide_(std::move(stereo)), sourceFrames_(wide_.size() / kChannels) {
+    setRate(rate);
+}
+
+// Linear steps to the mixer's rate. (SDL's own resampling stream drops the last thousand or
+// so frames of a file, which would put a gap in every looping clip; this keeps the length
+// exact, frames × 44100 / rate.)
+void AudioClip::setRate(int rate) {
+    step_ = static_cast<double>(rate) / kSampleRate;
+    const int ratio = kSampleRate / rate;
+    // 44100 = 2² · 3² · 5² · 7², so a power-of-two ratio is 1, 2 or 4: every position is exact.
+    if (kSampleRate % rate == 0 && (ratio & (ratio - 1)) == 0) {
+        shift_ = ratio == 1 ? 0 : ratio == 2 ? 1 : 2;
+        for (int k = 0; k < ratio; ++k) weight_[k] = static_cast<float>(k * step_);
+        frames_ = sourceFrames_ * static_cast<std::size_t>(ratio);
+    } else {
+        frames_ = static_cast<std::size_t>(
+            std::llround(static_cast<double>(sourceFrames_) * kSampleRate / static_cast<double>(rate)));
+    }
+}
+
+float AudioClip::source(std::size_t frame, int channel) const {
+    if (!wide_.empty()) return wide_[frame * kChannels + static_cast<std::size_t>(channel)];
+    const auto* p = reinterpret_cast<const unsigned char*>(file_.data()) + at_;
+    return sampleAt(p + (frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)) * 2);
+}
+
+void AudioClip::frame(std::size_t i, float& left, float& right) const {
+    std::size_t a = 0;
+    float w = 0.f;
+    if (shift_ >= 0) {
+        a = i >> shift_;
+        w = weight_[i & ((std::size_t{1} << shift_) - 1)];
+    } else {
+        const double pos = static_cast<double>(i) * step_;
+        a = std::min(static_cast<std::size_t>(pos), sourceFrames_ - 1);
+        w = static_cast<float>(pos - static_cast<double>(a));
+    }
+    const std::size_t b = std::min(a + 1, sourceFrames_ - 1);
+    float* out[2] = {&left, &right};
+    for (int c = 0; c < kChannels; ++c) {
+        const int from = channels_ == 1 ? 0 : c;
+        const float va = source(a, from);
+        // At a file frame the sample itself (no arithmetic on a float file's infinities).
+        *out[c] = w == 0.f ? va : va + (source(b, from) - va) * w;
+    }
+}
+
+std::vector<float> AudioClip::samples() const {
+    std::vector<float> out(frames_ * kChannels);
+    for (std::size_t i = 0; i < frames_; ++i) frame(i, out[i * 2], out[i * 2 + 1]);
+    return out;
+}
+
+std::shared_ptr<const AudioClip> readPlainWav(std::string bytes, const std::string& name) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0 ||
@@ -139,10 +121,8 @@ std::shared_ptr<const AudioClip> readPlainWav(std::string_view bytes, const std:
         } else if (std::memcmp(b + at, "data", 4) == 0) {
             if (!channels || length == 0 || length % static_cast<std::size_t>(channels * 2) != 0) return nullptr;
             const std::size_t frames = length / static_cast<std::size_t>(channels * 2);
-            auto clip = std::make_shared<AudioClip>();
-            clip->name = name;
-            clip->samples = channels == 1 ? drawOut<1>(body, frames, rate) : drawOut<2>(body, frames, rate);
-            return clip;
+            const auto at = static_cast<std::size_t>(body - b);
+            return std::make_shared<const AudioClip>(name, std::move(bytes), at, frames, channels, rate);
         }
         at += 8 + length + (length & 1);
     }
@@ -156,7 +136,7 @@ std::shared_ptr<const AudioClip> loadWavFile(const std::string& path, const std:
         error = "cannot be read";
         return nullptr;
     }
-    if (auto clip = readPlainWav(bytes, name)) return clip;
+    if (auto clip = readPlainWav(std::move(bytes), name)) return clip;
     return loadWavWithSdl(path, name, error);
 }
 
@@ -205,10 +185,8 @@ std::shared_ptr<const AudioClip> loadWavWithSdl(const std::string& path, const s
         error = "holds no samples";
         return nullptr;
     }
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->samples = resample(reinterpret_cast<const float*>(buf.get()), frames, wav.freq);
-    return clip;
+    const auto* f = reinterpret_cast<const float*>(buf.get());
+    return std::make_shared<const AudioClip>(name, std::vector<float>(f, f + frames * AudioClip::kChannels), wav.freq);
 }
 
 }  // namespace tw

@@ -144,8 +144,8 @@ void Mixer::mix(float* out, int frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (v.done) continue;
-        const std::size_t length = v.clip->frames();
-        const float* s = v.clip->samples.data();
+        const AudioClip& clip = *v.clip;
+        const std::size_t length = clip.frames();
         for (std::size_t i = 0; i < n; ++i) {
             if (v.cursor >= length) {
                 if (!v.loop) {
@@ -154,8 +154,10 @@ void Mixer::mix(float* out, int frames) {
                 }
                 v.cursor = 0;
             }
-            out[i * 2] += s[v.cursor * 2] * v.gain;
-            out[i * 2 + 1] += s[v.cursor * 2 + 1] * v.gain;
+            float left = 0.f, right = 0.f;
+            clip.frame(v.cursor, left, right);
+            out[i * 2] += left * v.gain;
+            out[i * 2 + 1] += right * v.gain;
             ++v.cursor;
         }
     }

@@ -1,6 +1,8 @@
 #include "platform/graphics/mesh_file.h"
 
+#include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -118,8 +120,43 @@ private:
         p_ = next;
         return true;
     }
+    // The common case of a mesh's numbers, -?digits[.digits] of at most 19 digits, in one walk;
+    // false leaves the number (at p_) to the full scan.
+    bool shortDecimal(float& out) {
+        const char* p = p_;
+        const bool negative = p != end_ && *p == '-';
+        p += negative;
+        const char* first = p;
+        std::uint64_t m = 0;
+        for (; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p) m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+        const auto whole = p - first;
+        if (whole == 0 || (whole > 1 && *first == '0')) return false;
+        std::ptrdiff_t fraction = 0;
+        if (p != end_ && *p == '.') {
+            const char* f = ++p;
+            for (; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p) m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+            fraction = p - f;
+            if (fraction == 0) return false;
+        }
+        if ((p != end_ && (*p == 'e' || *p == 'E')) || whole + fraction > 19 || fraction > 22 || m > (std::uint64_t{1} << 53))
+            return false;
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        // Both exact as doubles: the one rounding of the divide is the correct one.
+        double v = static_cast<double>(m) / kTens[fraction];
+        // A whole number is read as an integer first, so "-0" is plain zero.
+        if (negative && !(fraction == 0 && m == 0)) v = -v;
+        if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+        out = static_cast<float>(v);
+        p_ = p;
+        return true;
+    }
     // A number as a float field takes it: finite and within float's range.
     bool floatNumber(float& out) {
+        skipSpace();
+#if FLT_EVAL_METHOD == 0
+        if (shortDecimal(out)) return true;
+#endif
         const char* start = nullptr;
         JsonNumber n;
         double v = 0;
