@@ -142,6 +142,52 @@ TEST_F(Lifecycle, ModulesAreCalledOnlyAtTheMomentsTheyOverride) {
     EXPECT_NE(std::find(input.begin(), input.end(), e->module<UiSystem>()), input.end());
 }
 
+// Lookups by kind: a final kind is told apart by its registration (or its exact type when it
+// has none), a base kind by a cast. A second base in front of Component moves the pointer.
+struct Marker {
+    virtual ~Marker() = default;
+    int mark = 7;
+};
+class Sealed final : public Marker, public Component {
+public:
+    int value = 0;
+    static void describe(TypeBuilder<Sealed>& t) { t.field("value", &Sealed::value); }
+};
+class Unlisted final : public Component {};
+TW_COMPONENT_NAMED(Sealed, "LifecycleSealed");
+
+TEST_F(Lifecycle, LookupsFindTheirKindAliveOnlyAndInCopies) {
+    SceneObject& o = e->world().createObject("o", 0);
+    SceneObject& child = e->world().createObject("child", 0, &o);
+    o.addComponent<NoMoment>();
+    EXPECT_EQ(o.getComponent<Sealed>(), nullptr);
+    EXPECT_EQ(o.getComponent<Unlisted>(), nullptr);
+    child.addComponent<UpdateAndGui>();
+    Sealed& s = child.addComponent<Sealed>();
+    s.value = 42;
+    Unlisted& u = child.addComponent<Unlisted>();
+    EXPECT_EQ(child.getComponent<Sealed>(), &s);
+    EXPECT_EQ(child.getComponent<Unlisted>(), &u);
+    EXPECT_EQ(o.getComponentInChildren<Sealed>(), &s);
+    EXPECT_EQ(o.getComponentsInChildren<Sealed>(), std::vector<Sealed*>{&s});
+    EXPECT_EQ(child.getComponent<Sealed>()->value, 42);
+    EXPECT_EQ(child.getComponent<Sealed>()->mark, 7);
+    EXPECT_NE(child.getComponent<UpdateOnly>(), nullptr) << "a base finds the kind made from it";
+    EXPECT_EQ(child.getComponent<NoMoment>(), nullptr);
+
+    SceneObject& copy = e->world().instantiate(o);
+    Sealed* copied = copy.getComponentInChildren<Sealed>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, &s);
+    EXPECT_EQ(copied->value, 42);
+
+    e->world().destroyImmediate(s);
+    e->world().destroyImmediate(u);
+    EXPECT_EQ(child.getComponent<Sealed>(), nullptr) << "a destroyed one is not found";
+    EXPECT_EQ(child.getComponent<Unlisted>(), nullptr);
+    EXPECT_EQ(copy.getComponentInChildren<Sealed>(), copied);
+}
+
 TEST_F(Lifecycle, InactiveObjectsGetNoCallsUntilActivated) {
     SceneObject& parent = e->world().createObject("p", 0);
     parent.setActive(false);

@@ -299,6 +299,33 @@ TEST_F(Layout, WhatLiesAboveARectIsLookedUpAgainWhenTheHierarchyChanges) {
     EXPECT_FALSE(nested.isRootCanvas()) << "a canvas added above";
 }
 
+TEST_F(Layout, ACanvasUnderAMovingParentStaysOnTheScreen) {
+    SceneObject& rig = e->world().createObject("rig", 0);
+    rig.transform().setLocalPosition({5, 3, 2});
+    rig.transform().setLocalEulerAngles({0, 30, 0});
+    rig.transform().setLocalScale(Vec3(2.f));
+    SceneObject& ui = e->world().createObject("UI", 0, &rig);
+    Canvas& c = ui.addComponent<Canvas>();
+    RectTransform& corner = rect(ui, kTopRight);
+    const auto expectOnScreen = [&](float w, float h, const std::string& what) {
+        c.apply();
+        EXPECT_NEAR(ui.transform().position().x, w / 2, 1e-3f) << what;
+        EXPECT_NEAR(ui.transform().position().y, h / 2, 1e-3f) << what;
+        const float s = w / 1280.f;
+        expectRect(corner.screenRect(), {w - 110 * s, h - 50 * s, 100 * s, 40 * s}, what);
+    };
+    expectOnScreen(1280, 720, "first");
+    expectOnScreen(1280, 720, "again, nothing moved");
+    rig.transform().setLocalPosition({-40, 7, 1});
+    expectOnScreen(1280, 720, "the parent moved");
+    rig.transform().setLocalScale(Vec3(0.5f));
+    expectOnScreen(1280, 720, "the parent shrank");
+    e->setScreenSize({1920, 1080});
+    expectOnScreen(1920, 1080, "a larger screen");
+    ui.transform().setLocalPosition({0, 0, 0});
+    expectOnScreen(1920, 1080, "moved by hand");
+}
+
 TEST_F(Layout, LocalScaleGrowsTheRectAroundItsPivot) {
     Canvas& c = canvas();
     RectTransform& centred = rect(c.object(), {{0, 0}, {0, 0}, {.5f, .5f}, {200, 200}, {100, 40}});

@@ -1,7 +1,4 @@
-// The scene drawn offscreen, laid over the window: copied texel for pixel, or stretched
-// (bilinear) from half size. A plain texture read with nothing after it is what llvmpipe
-// runs on its fast path (and Mesa 22's copy there swaps red and blue when the alpha is
-// replaced, so it goes through as drawn).
+// The scene drawn at half size behind a screen, stretched over the window (bilinear).
 in vec2 vUv;
 in vec4 vColor;
 
@@ -10,5 +7,5 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 
 void main() {
-    fragColor = texture(uTexture, vUv);
+    fragColor = vec4(texture(uTexture, vUv).rgb, 1.0);
 }

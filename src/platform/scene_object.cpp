@@ -7,6 +7,10 @@
 
 namespace tw {
 
+const ComponentType* registeredComponentType(const std::type_info& type) {
+    return ComponentRegistry::instance().find(std::type_index(type));
+}
+
 SceneObject::SceneObject(Engine& engine, std::string name, int scene)
     : engine_(engine), name_(std::move(name)), scene_(scene) {}
 

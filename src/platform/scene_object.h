@@ -13,7 +13,25 @@
 namespace tw {
 
 class Component;
+class ComponentType;
 class Engine;
+
+// The registered type of a C++ type, or nullptr.
+const ComponentType* registeredComponentType(const std::type_info& type);
+
+// `c` as a T, or nullptr. A final T is told by its registered type (a pointer compare, where a
+// failed dynamic_cast walks the class tree and compares type names): the UI looks up its
+// rectangles and canvases many times a frame.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        static const ComponentType* const wanted = registeredComponentType(typeid(T));
+        if (wanted && c->type()) return c->type() == wanted ? static_cast<T*>(c) : nullptr;
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 // Scene id of objects kept across scene loads.
 inline constexpr int kKeptScene = -1;
@@ -100,7 +118,7 @@ T& SceneObject::addComponent(Args&&... args) {
 template <class T>
 T* SceneObject::getComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+        if (auto* t = componentAs<T>(c.get()); t && c->alive()) return t;
     return nullptr;
 }
 
@@ -118,7 +136,7 @@ std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_ && !isPrototype()) return out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+        if (auto* t = componentAs<T>(c.get()); t && c->alive()) out.push_back(t);
     for (SceneObject* child : children_) {
         auto sub = child->getComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());

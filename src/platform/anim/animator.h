@@ -39,7 +39,7 @@ struct FieldCodec<AnimatorUpdateMode> {
     static void copy(const AnimatorUpdateMode& s, AnimatorUpdateMode& d, const CloneMap&) { d = s; }
 };
 
-class Animator : public Component {
+class Animator final : public Component {
 public:
     AnimatorControllerRef controller;
     float speed = 1.f;

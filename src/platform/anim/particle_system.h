@@ -27,7 +27,7 @@ struct Particle {
     Color tint{1.f};  // one of the confetti colours, or white
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
 public:
     // Settings.
     float duration = 5.f;         // seconds of one emission cycle

@@ -26,7 +26,7 @@ struct FieldCodec<AudioClipRef> {
     static void copy(const AudioClipRef& s, AudioClipRef& d, const CloneMap&) { d = s; }
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
 public:
     AudioClipRef clip;
     float volume = 1.f;  // 0..1

@@ -11,7 +11,7 @@
 
 namespace tw {
 
-class Camera : public GraphicsListed<Camera> {
+class Camera final : public GraphicsListed<Camera> {
 public:
     // Vertical field of view in degrees.
     float fieldOfView = 60.f;

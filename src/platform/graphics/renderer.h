@@ -11,7 +11,7 @@
 
 namespace tw {
 
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
 public:
     // The mesh as shared with every other user of it.
     const MeshPtr& sharedMesh() const { return mesh_; }
@@ -58,7 +58,7 @@ protected:
     std::vector<bool> owned_;
 };
 
-class MeshRenderer : public Renderer {
+class MeshRenderer final : public Renderer {
 public:
     Mesh* drawnMesh() const override;
     static void describe(TypeBuilder<MeshRenderer>& t);
@@ -68,7 +68,7 @@ private:
 };
 
 // Drawn like a mesh renderer from its own mesh; switched on and off with its enabled flag.
-class SkinnedMeshRenderer : public Renderer {
+class SkinnedMeshRenderer final : public Renderer {
 public:
     const MeshPtr& sharedMesh() const { return mesh_; }
     void setSharedMesh(MeshPtr m) { mesh_ = std::move(m); }

@@ -13,7 +13,7 @@ namespace tw {
 
 class Graphic;
 
-class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+class Button final : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
 public:
     static void describe(TypeBuilder<Button>& t);
 

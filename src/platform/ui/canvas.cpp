@@ -59,6 +59,13 @@ void Canvas::apply() {
     const Vec2 screen = engine().screenSize();
     const float s = scaleFactor();
     Transform& t = transform();
+    if (applied_.valid && applied_.version == t.version() && applied_.screen == screen && applied_.scale == s) return;
+    place(screen, s);
+    applied_ = {t.version(), screen, s, true};
+}
+
+void Canvas::place(Vec2 screen, float s) {
+    Transform& t = transform();
     const Quat identity(1.f, 0.f, 0.f, 0.f);
     if (SceneObject* parent = object().parent()) {
         // An overlay ignores where its parent is: undo the parent's pose.

@@ -9,7 +9,7 @@
 
 namespace tw {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     static void describe(TypeBuilder<Canvas>& t);
 
@@ -44,6 +44,7 @@ public:
     float clickVolume = 0.6f;
 
 private:
+    void place(Vec2 screen, float scale);
     Vec2 referenceResolution_{1280.f, 720.f};
     float matchWidthOrHeight_ = 0.f;
     int sortingOrder_ = 0;
@@ -60,6 +61,17 @@ private:
         float factor = 1.f;
     };
     mutable ScaleMemo scale_;
+    // What the last apply() left: the transform's version then and the screen it fitted.
+    // A canvas under a parent reads back its position through the parent's matrix, a hair
+    // off what it set, so without this it would move (and so move every rectangle below it)
+    // in every frame.
+    struct Applied {
+        unsigned version = 0;
+        Vec2 screen{-1.f};
+        float scale = 0.f;
+        bool valid = false;
+    };
+    Applied applied_;
 };
 
 // The root canvas above `object` (itself included), or nullptr when it is not in a UI tree.

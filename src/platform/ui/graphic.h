@@ -36,7 +36,7 @@ protected:
     Color tint_{1.f, 1.f, 1.f, 1.f};
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     static void describe(TypeBuilder<Image>& t);
     const Sprite& sprite() const { return sprite_; }

@@ -16,7 +16,7 @@ namespace tw {
 class Canvas;
 class ScaleToFit;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     static void describe(TypeBuilder<RectTransform>& t);
 

@@ -8,7 +8,7 @@
 
 namespace tw {
 
-class ScaleToFit : public Component {
+class ScaleToFit final : public Component {
 public:
     static void describe(TypeBuilder<ScaleToFit>& t);
 

@@ -9,7 +9,7 @@ namespace tw {
 
 class RectTransform;
 
-class Slider : public Component {
+class Slider final : public Component {
 public:
     static void describe(TypeBuilder<Slider>& t);
 
