@@ -14,8 +14,9 @@
 // or B = (i,1,1), turning round on arrival (closer than 0.01). Friction 1, restitution 0.
 // The standard W has N = 200 and K = 10; the variants scale one of them.
 //
-//   bench_scene_w [--rounds N] [--only NAME]   (NAME: W, W-2000-static, W-20000-static,
-//                                               W-100-kinematic, W-1000-kinematic)
+//   bench_scene_w [--rounds N] [--only NAME] [--half raw|engine]
+//     NAME: W, W-2000-static, W-20000-static, W-100-kinematic, W-1000-kinematic
+//     --half: runs one side alone, for a profiler (no ratio)
 #include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -393,19 +394,36 @@ void runVariant(const Variant& v, int rounds) {
                 sameEveryRound ? "yes" : "NO");
 }
 
+// One side alone, for a profiler or a counter that cannot tell the two apart.
+void runHalf(const Variant& v, int rounds, bool engine) {
+    std::vector<double> times;
+    Result last;
+    for (int round = 0; round < rounds; ++round) {
+        last = engine ? runEngine(v) : runRaw(v);
+        times.push_back(last.microsPerStep);
+    }
+    std::printf("%s, %s alone: %.3f us/step (median of %d; fastest %.3f), checksum %.4f, %ld enters / %ld leaves\n",
+                v.name, engine ? "engine frame loop" : "raw Bullet", median(times), rounds,
+                *std::min_element(times.begin(), times.end()), last.checksum, last.enters, last.leaves);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     twbench::countEveryThread();  // our code's operator new; Bullet has its own allocator
     int rounds = 5;
     const char* only = nullptr;
+    const char* half = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
+        else if (!std::strcmp(argv[i], "--half") && i + 1 < argc &&
+                 (!std::strcmp(argv[i + 1], "raw") || !std::strcmp(argv[i + 1], "engine")))
+            half = argv[++i];
         else {
-            std::fprintf(stderr, "usage: bench_scene_w [--rounds N] [--only NAME]\n");
+            std::fprintf(stderr, "usage: bench_scene_w [--rounds N] [--only NAME] [--half raw|engine]\n");
             return 2;
         }
     }
@@ -416,7 +434,12 @@ int main(int argc, char** argv) {
         {"W-100-kinematic", 200, 100, 0, ""},
         {"W-1000-kinematic", 200, 1000, 1.30, ""},
     };
-    for (const Variant& v : variants)
-        if (!only || !std::strcmp(only, v.name)) runVariant(v, rounds);
+    for (const Variant& v : variants) {
+        if (only && std::strcmp(only, v.name)) continue;
+        if (half)
+            runHalf(v, rounds, !std::strcmp(half, "engine"));
+        else
+            runVariant(v, rounds);
+    }
     return 0;
 }

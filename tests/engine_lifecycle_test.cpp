@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include <algorithm>
 
@@ -267,6 +268,103 @@ TEST_F(Lifecycle, DestroyingAParentEmptiesHandlesToChildrenAndComponents) {
     EXPECT_EQ(take(), (std::vector<std::string>{"t:disable", "t:destroy"}));
     e.frames(1);  // memory freed at frame end; handles stay empty
     EXPECT_FALSE(ht);
+}
+
+// A switch made by one component's fixedUpdate reaches the calls still to come in the same
+// step, and undoing it brings the calls back.
+class Switch : public Component {
+public:
+    std::function<void()> action;
+    void fixedUpdate() override {
+        if (action) std::exchange(action, nullptr)();
+    }
+    static void describe(TypeBuilder<Switch>&) {}
+};
+TW_COMPONENT_NAMED(Switch, "LifecycleSwitch");
+
+TEST_F(Lifecycle, ASwitchMadeDuringAStepReachesTheCallsStillToCome) {
+    using Change = std::function<void(World&, SceneObject& parent, SceneObject& target, Tracer& t)>;
+    struct Case {
+        const char* name;
+        Change off;
+        Change on;  // null: gone for good
+        bool stillCalled = false;
+    };
+    const std::vector<Case> cases = {
+        {"component disabled", [](World&, SceneObject&, SceneObject&, Tracer& t) { t.setEnabled(false); },
+         [](World&, SceneObject&, SceneObject&, Tracer& t) { t.setEnabled(true); }},
+        {"object deactivated", [](World&, SceneObject&, SceneObject& o, Tracer&) { o.setActive(false); },
+         [](World&, SceneObject&, SceneObject& o, Tracer&) { o.setActive(true); }},
+        {"parent deactivated", [](World&, SceneObject& p, SceneObject&, Tracer&) { p.setActive(false); },
+         [](World&, SceneObject& p, SceneObject&, Tracer&) { p.setActive(true); }},
+        {"disabled and enabled again", [](World&, SceneObject&, SceneObject&, Tracer& t) {
+             t.setEnabled(false);
+             t.setEnabled(true);
+         },
+         [](World&, SceneObject&, SceneObject&, Tracer&) {}, true},
+        {"component destroyed", [](World& w, SceneObject&, SceneObject&, Tracer& t) { w.destroyImmediate(t); },
+         nullptr},
+        {"object destroyed", [](World& w, SceneObject&, SceneObject& o, Tracer&) { w.destroyImmediate(o); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        twtest::TestEngine engine;
+        World& w = engine->world();
+        Switch& sw = w.createObject("switch", 0).addComponent<Switch>();
+        SceneObject& parent = w.createObject("parent", 0);
+        SceneObject& target = w.createObject("target", 0, &parent);
+        Tracer& t = target.addComponent<Tracer>();
+        engine.frames(1);
+        take();
+        const auto countOf = [&](const char* what) {
+            const auto got = take();
+            return std::count(got.begin(), got.end(), std::string("t:") + what);
+        };
+        const auto stepsOf = [&](auto&& run) {
+            const std::uint64_t before = PhysicsWorld::of(*engine).stepCount();
+            run();
+            return static_cast<long>(PhysicsWorld::of(*engine).stepCount() - before);
+        };
+        sw.action = [&] { c.off(w, parent, target, t); };
+        long steps = stepsOf([&] { engine.frames(1); });
+        ASSERT_GE(steps, 1);
+        const auto got = take();
+        EXPECT_EQ(std::count(got.begin(), got.end(), "t:fixed"), c.stillCalled ? steps : 0);
+        EXPECT_EQ(std::count(got.begin(), got.end(), "t:update"), c.stillCalled ? 1 : 0);
+        if (!c.on) {
+            engine.frames(2);
+            EXPECT_EQ(countOf("fixed"), 0);
+            continue;
+        }
+        c.on(w, parent, target, t);
+        take();
+        steps = stepsOf([&] { engine.frames(1); });
+        const auto back = take();
+        EXPECT_EQ(std::count(back.begin(), back.end(), "t:fixed"), steps);
+        EXPECT_EQ(std::count(back.begin(), back.end(), "t:update"), 1);
+    }
+}
+
+// Components and objects reuse the memory of destroyed ones; a handle to a destroyed one
+// still reads empty when a new one sits where it was.
+TEST_F(Lifecycle, AHandleToADestroyedComponentStaysEmptyWhenItsPlaceIsTaken) {
+    World& w = e->world();
+    SceneObject& first = w.createObject("first", 0);
+    Handle<SceneObject> oldObject(&first);
+    Handle<Tracer> oldTracer(&first.addComponent<Tracer>());
+    w.destroyImmediate(first);
+    e.frames(1);  // freed now
+    std::vector<Handle<Tracer>> fresh;
+    for (int i = 0; i < 8; ++i) fresh.emplace_back(&w.createObject("next", 0).addComponent<Tracer>());
+    EXPECT_FALSE(oldObject);
+    EXPECT_FALSE(oldTracer);
+    EXPECT_EQ(oldTracer.get(), nullptr);
+    for (const auto& h : fresh) EXPECT_TRUE(h);
+    take();
+    e.frames(1);
+    const auto got = take();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "t:update"), 8);
 }
 
 // ---- routines ----

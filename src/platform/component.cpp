@@ -4,8 +4,6 @@
 
 namespace tw {
 
-Engine& Component::engine() const { return object_->engine(); }
-
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/block_pool.h"
 #include "platform/handle.h"
 #include "platform/routine.h"
 
@@ -17,7 +18,7 @@ class Collider;
 struct Collision;
 class ComponentType;
 
-class Component : public Trackable {
+class Component : public Trackable, public PooledBlocks {
 public:
     Component() = default;
     ~Component() override = default;
@@ -25,7 +26,7 @@ public:
     SceneObject& object() const { return *object_; }
     // Its object's transform (kept here: many components read it every step).
     Transform& transform() const { return *transform_; }
-    Engine& engine() const;
+    Engine& engine() const { return *engine_; }
     // The registered type this component was made as (nullptr for unregistered types).
     const ComponentType* type() const { return type_; }
 
@@ -78,15 +79,22 @@ public:
 private:
     friend class World;
     friend class SceneObject;
+    // Given by the world whenever one of the four it sums up changes.
+    void setRunning(bool on) { running_ = on; }
+    // With the Trackable base, one cache line: what a frame's calls read before the body's own.
     SceneObject* object_ = nullptr;
     Transform* transform_ = nullptr;  // object_'s
-    std::uint8_t hooks_ = kEveryHook;
+    Engine* engine_ = nullptr;        // object_'s
     const ComponentType* type_ = nullptr;
+    std::uint8_t hooks_ = kEveryHook;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet undone
     bool destroyed_ = false;
+    // Started, enabled, not destroyed, and its object active in the hierarchy: update and
+    // fixedUpdate reach it. One flag, so the per-step calls read nothing else first.
+    bool running_ = false;
 };
 
 // The per-frame moments T overrides, from the type of &T::update and the others: where no

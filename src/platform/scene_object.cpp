@@ -12,7 +12,7 @@ const ComponentType* registeredComponentType(const std::type_info& type) {
 }
 
 SceneObject::SceneObject(Engine& engine, std::string name, int scene)
-    : engine_(engine), name_(std::move(name)), scene_(scene) {}
+    : scene_(scene), engine_(engine), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -39,12 +39,16 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     const Vec3 pos = transform_.position();
     const Quat rot = transform_.rotation();
     const Vec3 scale = transform_.lossyScale();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        parent_->childrenChanged();
+    }
     parent_ = parent;
     engine_.world().noteStructureChange();
     transform_.setParent(parent_ ? &parent_->transform_ : nullptr);
     if (parent_) {
         parent_->children_.push_back(this);
+        parent_->childrenChanged();
         if (!parent_->isPrototype() && parent_->scene_ != scene_ && attached_) scene_ = parent_->scene_;
     }
     if (worldPositionStays) {
@@ -87,6 +91,7 @@ SceneObject* SceneObject::root() {
 Component& SceneObject::attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks) {
     c->object_ = this;
     c->transform_ = &transform_;
+    c->engine_ = &engine_;
     c->hooks_ = hooks;
     c->type_ = ComponentRegistry::instance().find(std::type_index(type));
     Component& ref = *c;

@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/block_pool.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/transform.h"
@@ -38,7 +39,7 @@ inline constexpr int kKeptScene = -1;
 // Scene id of template prototypes: never active, only copied.
 inline constexpr int kPrototypeScene = -2;
 
-class SceneObject : public Trackable {
+class SceneObject : public Trackable, public PooledBlocks {
 public:
     SceneObject(Engine& engine, std::string name, int scene);
     ~SceneObject() override;
@@ -90,21 +91,25 @@ private:
     friend class World;
     Component& attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks);
     void refreshActive();
+    // After every change to children_: the transform pushes moves down only when it has some.
+    void childrenChanged() { transform_.hasChildren_ = !children_.empty(); }
 
-    Engine& engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int scene_;
+    // What every step reads first: the flags a component's call checks and the children a
+    // move goes down to share the first line; the transform has the next one to itself.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool attached_ = false;  // in the world (false while a scene file is still being built)
     bool inTree_ = false;    // World's mark while it attaches or discards the tree holding it
-    Transform transform_{*this};
-    SceneObject* parent_ = nullptr;
+    int scene_;
     std::vector<SceneObject*> children_;
+    alignas(64) Transform transform_{*this};
+    Engine& engine_;
+    SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::uint32_t componentRevision_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 template <class T, class... Args>

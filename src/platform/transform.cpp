@@ -22,7 +22,12 @@ void Transform::bumpChildren(const SceneObject& o, bool scaleToo) {
 void Transform::changed(bool scaleToo) {
     bump();
     if (scaleToo) ++scaleVersion_;
-    if (!owner_.children().empty()) bumpChildren(owner_, scaleToo);
+    if (hasChildren_) bumpChildren(owner_, scaleToo);
+}
+
+void Transform::movedFurther() {
+    if (watched_) noteWatchedMove();
+    if (hasChildren_) bumpChildren(owner_, false);
 }
 
 void Transform::noteWatchedMove() { owner_.engine().world().noteWatchedMove(); }
@@ -32,14 +37,6 @@ void Transform::setParent(const Transform* parent) {
     changed(true);
 }
 
-void Transform::setLocalPosition(const Vec3& p) {
-    localPosition_ = p;
-    changed(false);
-}
-void Transform::setLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
-    changed(false);
-}
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     changed(true);

@@ -13,8 +13,15 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p);
-    void setLocalRotation(const Quat& q);
+    // Inline: scripts move objects every step, and most have no children and no watcher.
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        moved();
+    }
     void setLocalScale(const Vec3& s);
     // Local Euler angles in degrees.
     Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
@@ -62,16 +69,25 @@ private:
     // The object was given another parent (or none): pose and scale change with it.
     void setParent(const Transform* parent);
     void changed(bool scaleToo);
+    // A move of the pose (not the scale): its own version, then the world's count and the
+    // children when there are any.
+    void moved() {
+        ++version_;
+        if (watched_ || hasChildren_) movedFurther();
+    }
+    void movedFurther();
     static void bumpChildren(const SceneObject& o, bool scaleToo);
     void noteWatchedMove();
-    SceneObject& owner_;
+    // What a move reads and writes comes first, within one cache line.
     const Transform* parent_ = nullptr;
     Vec3 localPosition_{0.f};
-    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
-    Vec3 localScale_{1.f};
     unsigned version_ = 0;
-    unsigned scaleVersion_ = 0;
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     bool watched_ = false;
+    bool hasChildren_ = false;  // kept by SceneObject whenever its list of children changes
+    SceneObject& owner_;
+    Vec3 localScale_{1.f};
+    unsigned scaleVersion_ = 0;
 };
 
 }  // namespace tw

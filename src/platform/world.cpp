@@ -74,7 +74,10 @@ void World::attach(SceneObject& root) {
 
 void World::discardDetached(SceneObject& root) {
     if (root.attached_) return;
-    if (root.parent_) std::erase(root.parent_->children_, &root);
+    if (root.parent_) {
+        std::erase(root.parent_->children_, &root);
+        root.parent_->childrenChanged();
+    }
     ++structureRevision_;
     markTree(root, true);
     for (const auto& o : detached_)
@@ -89,6 +92,7 @@ Component& World::addRegistered(SceneObject& object, const ComponentType& type) 
     std::unique_ptr<Component> c = type.make();
     c->object_ = &object;
     c->transform_ = &object.transform_;
+    c->engine_ = &engine_;
     c->type_ = &type;
     c->hooks_ = type.hooks;
     Component& ref = *c;
@@ -109,6 +113,7 @@ SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* pa
         o.parent_ = parent;
         o.transform_.setParent(&parent->transform_);
         parent->children_.push_back(&o);
+        parent->childrenChanged();
     }
     o.transform_.setLocalPosition(src.transform_.localPosition());
     o.transform_.setLocalRotation(src.transform_.localRotation());
@@ -122,6 +127,7 @@ SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* pa
         std::unique_ptr<Component> copy = c->type_->make();
         copy->object_ = &o;
         copy->transform_ = &o.transform_;
+        copy->engine_ = &engine_;
         copy->type_ = c->type_;
         copy->hooks_ = c->hooks_;
         copy->enabled_ = c->enabled_;
@@ -177,7 +183,12 @@ void World::componentAttached(Component& c) {
     }
 }
 
+void World::refreshRunning(Component& c) {
+    c.running_ = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->activeInHierarchy_;
+}
+
 void World::activationChanged(SceneObject& o, bool nowActive) {
+    for (const auto& c : o.components_) refreshRunning(*c);
     // Index loops: a callback may add components to this object.
     if (nowActive) {
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -206,6 +217,7 @@ void World::activationChanged(SceneObject& o, bool nowActive) {
 }
 
 void World::enabledChanged(Component& c, bool on) {
+    refreshRunning(c);
     if (c.destroyed_ || !c.object_->activeInHierarchy_) return;
     if (on && !c.enabledCalled_) {
         c.enabledCalled_ = true;
@@ -237,6 +249,7 @@ void World::destroyTree(SceneObject& o) {
     o.markDead();
     for (auto& c : o.components_) {
         c->destroyed_ = true;
+        c->running_ = false;
         c->markDead();
     }
     ++structureRevision_;
@@ -250,7 +263,10 @@ void World::destroyImmediate(SceneObject& o) {
         return;
     }
     destroyTree(o);
-    if (o.parent_ && !o.parent_->destroyed_) std::erase(o.parent_->children_, &o);
+    if (o.parent_ && !o.parent_->destroyed_) {
+        std::erase(o.parent_->children_, &o);
+        o.parent_->childrenChanged();
+    }
 }
 
 void World::destroyImmediate(Component& c) {
@@ -262,6 +278,7 @@ void World::destroyImmediate(Component& c) {
     if (c.awoken_) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
     engine_.routines().stopAll(c);
     c.destroyed_ = true;
+    c.running_ = false;
     c.markDead();
     ++c.object_->componentRevision_;
     ++structureRevision_;
@@ -344,6 +361,7 @@ void World::callStarts() {
     for (Component* c : startBuffer_) {
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        refreshRunning(*c);
         safeCall(*c, "start", [&] { c->start(); });
     }
     startBuffer_.clear();
@@ -361,7 +379,7 @@ void World::callFixedUpdates() {
     const std::size_t n = fixedUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = fixedUpdaters_[i];
-        if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (!c->running_) continue;
         safeCall(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
     }
 }
@@ -370,7 +388,7 @@ void World::callUpdates() {
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (!c->running_) continue;
         safeCall(*c, "update", [&] { c->update(); });
     }
 }

@@ -113,6 +113,8 @@ private:
     // Sets (or clears) the mark of every object under `root`, root included.
     void markTree(SceneObject& root, bool on);
     void listForHooks(Component& c);
+    // Sums up what lets update and fixedUpdate reach `c` into its one flag.
+    static void refreshRunning(Component& c);
     void compact();
 
     Engine& engine_;

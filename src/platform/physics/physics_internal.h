@@ -15,6 +15,7 @@ namespace tw {
 class Collider;
 class Rigidbody;
 class SceneObject;
+class Transform;
 }  // namespace tw
 
 namespace tw::physics {
@@ -87,37 +88,40 @@ struct ColliderRec {
     btScalar restitution = 0.f;
 };
 
-struct BodyRec {
+// The fields every step reads come first, so the per-step loops over bodies (bookkeeping
+// between Bullet's passes, which leave little of it in cache) touch one line a body.
+struct alignas(64) BodyRec {
     Rigidbody* rigidbody = nullptr;
-    std::uint64_t serial = 0;
+    const Transform* transform = nullptr;  // rigidbody's object's, read by every step
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btEmptyShape> empty;
-    std::vector<ColliderRec*> solids;  // compound children by child index, or the one direct shape
-    std::vector<btTransform> childPoses;
     bool compoundShape = false;
     bool kinematic = false;  // as built
     bool inWorld = false;
     bool dirty = true;
     bool removed = false;
+    bool gliding = false;
+    bool poseBasisSet = false;
     unsigned seenVersion = 0;
     unsigned versionBeforeFixed = 0;  // before this step's fixedUpdate calls
-    Vec3 seenScale{-1.f};
-    Vec3 seenSignedScale{0.f};
-    unsigned seenScaleVersion = 0;  // its object's scaleVersion() when the two above were taken
-    btTransform lastWritten = btTransform::getIdentity();
+    unsigned seenScaleVersion = 0;  // its object's scaleVersion() when the two scales below were taken
     // The last rotation a pose was built from, and its matrix (see bodyPose).
     Quat poseRotation{1.f, 0.f, 0.f, 0.f};
     btMatrix3x3 poseBasis;
-    bool poseBasisSet = false;
-    btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports
-    btVector3 preAngular{0, 0, 0};
     // A kinematic body glides from its last target to its object's new pose over the game
     // time of the frame after the move, so each step pushes with the part's real speed.
     btTransform glideFrom = btTransform::getIdentity();
     btTransform glideTo = btTransform::getIdentity();
     double glideStart = 0.0, glideEnd = 0.0;
-    bool gliding = false;
+    btTransform lastWritten = btTransform::getIdentity();
+    btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports
+    btVector3 preAngular{0, 0, 0};
+    std::uint64_t serial = 0;
+    Vec3 seenScale{-1.f};
+    Vec3 seenSignedScale{0.f};
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderRec*> solids;  // compound children by child index, or the one direct shape
+    std::vector<btTransform> childPoses;
 };
 
 }  // namespace tw::physics

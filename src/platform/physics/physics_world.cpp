@@ -440,14 +440,14 @@ struct PhysicsWorld::Impl {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
             if (b.removed || b.dirty || !b.inWorld) continue;
-            const SceneObject& bo = b.rigidbody->object();
-            const unsigned v = bo.transform().version();
+            const Transform& bt = *b.transform;
+            const unsigned v = bt.version();
             bool mirrored = false;  // the body's scale changed sign: every child pose moves
             if (v != b.seenVersion) {
                 // The scale is looked at only when it may have changed (most moves keep it).
-                if (bo.transform().scaleVersion() != b.seenScaleVersion) {
-                    b.seenScaleVersion = bo.transform().scaleVersion();
-                    const Vec3 scale = bo.transform().lossyScale();
+                if (bt.scaleVersion() != b.seenScaleVersion) {
+                    b.seenScaleVersion = bt.scaleVersion();
+                    const Vec3 scale = bt.lossyScale();
                     mirrored = scale != b.seenSignedScale;
                     b.seenSignedScale = scale;
                     if (glm::abs(scale) != b.seenScale) {
@@ -458,7 +458,7 @@ struct PhysicsWorld::Impl {
                         continue;
                     }
                 }
-                const btTransform pose = bodyPose(b, bo.transform());
+                const btTransform pose = bodyPose(b, bt);
                 if (b.kinematic) {
                     // Queries see the part where its object is; the step then glides there.
                     // Bullet keeps last step's pose as the start and turns the difference
@@ -508,7 +508,7 @@ struct PhysicsWorld::Impl {
                         continue;
                     }
                 }
-                const btTransform pose = childPose(*s.collider, bo);
+                const btTransform pose = childPose(*s.collider, b.rigidbody->object());
                 if (pose == b.childPoses[i]) continue;
                 b.childPoses[i] = pose;
                 b.compound->updateChildTransform(static_cast<int>(i), pose, true);
@@ -896,7 +896,7 @@ int PhysicsWorld::bulletObjectCount() const { return impl_->world.getNumCollisio
 void PhysicsWorld::beforeFixedUpdate() {
     Impl& m = *impl_;
     for (auto& b : m.bodies)
-        if (b->kinematic && !b->removed) b->versionBeforeFixed = b->rigidbody->object().transform().version();
+        if (b->kinematic && !b->removed) b->versionBeforeFixed = b->transform->version();
     m.fixedPhaseSeen = true;
 }
 
@@ -956,6 +956,7 @@ void PhysicsWorld::add(Rigidbody& b) {
     if (b.physicsRecord) return;
     auto rec = std::make_unique<BodyRec>();
     rec->rigidbody = &b;
+    rec->transform = &b.transform();
     rec->serial = impl_->nextSerial++;
     b.physicsRecord = rec.get();
     impl_->bodies.push_back(std::move(rec));
