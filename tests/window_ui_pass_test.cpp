@@ -1,6 +1,6 @@
 // The UI pass under Xvfb: a full-screen dim that the scene renderer blends into its own
-// shading gives the picture the UI would have drawn over it, and a label laid out once shows
-// its new text as soon as it changes.
+// shading gives the picture the UI would have drawn over it, the scene drawn offscreen looks
+// as drawn in the window, and a label laid out once shows its new text as soon as it changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +69,11 @@ std::string sceneWithDim(double inset, bool emptyCanvasBelow = false, const json
 }
 
 const std::string kFullSize = "TAPWORKS_BACKDROP=full";
+
+std::string textOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 const json kPanel = {{"name", "Panel"},
                      {"components",
@@ -233,6 +238,39 @@ TEST_F(UiPass, BehindADimOfHalfOrMoreTheSceneIsDrawnAtHalfSizeAndStretched) {
         } else {
             EXPECT_EQ(worst, 0);
         }
+    }
+}
+
+TEST_F(UiPass, ASceneDrawnOffscreenForAWindowWithoutDepthLooksAsDrawnInTheWindow) {
+    // On llvmpipe the window has no depth buffer (its fast paths need that): the scene is drawn
+    // offscreen and copied across texel for pixel, or stretched from half size behind a dim.
+    // Either way it must look as when drawn in a window with a depth buffer: no colours
+    // swapped, nothing flipped or shifted, meshes hiding each other as before. Rasterised the
+    // other way up, shading may round one level apart and an edge pixel may fall the other way.
+    const struct {
+        const char* what;
+        double dim;
+    } cases[] = {{"in play", 0.0}, {"behind the win screen", 0.55}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string scene = sceneWithDim(0, false, json::array({kPanel}), c.dim);
+        const Picture offscreen = shoot("offscreen", scene), inWindow = shoot("in_window", scene, "TAPWORKS_WINDOW_DEPTH=1");
+        ASSERT_EQ(offscreen.w, 1280);
+        ASSERT_EQ(offscreen.rgb.size(), inWindow.rgb.size());
+        long sum = 0, far = 0;
+        for (int y = 0; y < offscreen.h; ++y)
+            for (int x = 0; x < offscreen.w; ++x) {
+                int d = 0;
+                for (int ch = 0; ch < 3; ++ch) d = std::max(d, std::abs(int(offscreen.at(x, y)[ch]) - int(inWindow.at(x, y)[ch])));
+                sum += d;
+                far += d > 2 ? 1 : 0;
+            }
+        const long n = static_cast<long>(offscreen.w) * offscreen.h;
+        EXPECT_LT(static_cast<double>(sum) / static_cast<double>(n), 0.6);
+        EXPECT_LT(far, n / 2000) << "pixels more than two levels off";
+        // Both runs really took the way they were meant to.
+        EXPECT_NE(textOf(dir.path() / "offscreen.log").find("scene drawn offscreen"), std::string::npos);
+        EXPECT_EQ(textOf(dir.path() / "in_window.log").find("scene drawn offscreen"), std::string::npos);
     }
 }
 

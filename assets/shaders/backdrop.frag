@@ -1,4 +1,7 @@
-// The scene drawn at half size behind a screen, stretched over the window (bilinear).
+// The scene drawn offscreen, laid over the window: copied texel for pixel, or stretched
+// (bilinear) from half size. A plain texture read with nothing after it is what llvmpipe
+// runs on its fast path (and Mesa 22's copy there swaps red and blue when the alpha is
+// replaced, so it goes through as drawn).
 in vec2 vUv;
 in vec4 vColor;
 
@@ -7,5 +10,5 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 
 void main() {
-    fragColor = vec4(texture(uTexture, vUv).rgb, 1.0);
+    fragColor = texture(uTexture, vUv);
 }

@@ -59,7 +59,9 @@ void Backdrop::release() {
     width_ = height_ = 0;
 }
 
-bool Backdrop::init(Log& log, const std::string& shaderDir, bool gles) {
+bool Backdrop::init(Log& log, const std::string& shaderDir, bool gles, bool stretched) {
+    gles_ = gles;
+    stretched_ = stretched;
     program_ = std::make_unique<ShaderProgram>();
     // The UI's vertex shader: the quads are in window pixels, as the covers beside them.
     if (!program_->load(log, shaderDir, "ui.vert", "backdrop.frag", gles)) return false;
@@ -84,9 +86,15 @@ bool Backdrop::begin(int width, int height) {
     if (!fbo_) {
         glGenTextures(1, &color_);
         glBindTexture(GL_TEXTURE_2D, color_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Stored blue first where the context allows: llvmpipe copies and stretches only
+        // such textures on its fast path (five times faster than through a shader).
+        if (gles_)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        const GLint filter = stretched_ ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);

@@ -79,7 +79,8 @@ struct ParticleVertex {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(Engine& engine, GpuResources& gpu, bool gles) : engine_(engine), gpu_(gpu), gles_(gles) {}
+SceneRenderer::SceneRenderer(Engine& engine, GpuResources& gpu, bool gles, bool windowDepth)
+    : engine_(engine), gpu_(gpu), gles_(gles), windowDepth_(windowDepth) {}
 
 bool SceneRenderer::init() {
     const std::string dir = engine_.assets().path("shaders");
@@ -108,6 +109,10 @@ bool SceneRenderer::init() {
     const char* backdrop = std::getenv("TAPWORKS_BACKDROP");
     backdropOn_ = !(backdrop && std::string(backdrop) == "full");
     if (backdropOn_ && !backdrop_.init(log, dir, gles_)) backdropOn_ = false;
+    if (!windowDepth_) {
+        fullSizeOn_ = fullSize_.init(log, dir, gles_, false);
+        if (!fullSizeOn_) log.warning("video: the window has no depth buffer and no offscreen target could be made; meshes may overlap wrongly");
+    }
     programs_[kLit] = lit_.get();
     programs_[kUnlit] = unlit_.get();
     programs_[kShadow] = shadow_.get();
@@ -526,7 +531,19 @@ void SceneRenderer::draw(int width, int height, const Color& screenTint, const s
         drawCovers(covers, clear, width, height, false, drawCalls);
         backdrop_.present(width, height, holes_, drawCalls);
         stats.reducedBackdrop = true;
+    } else if (fullSizeOn_ && fullSize_.begin(width, height)) {
+        // The window keeps no depth buffer (so llvmpipe runs its fast paths into it): the
+        // scene is drawn beside it and copied across, texel for pixel.
+        drawView(width, height, aspect, covers, clear, drawCalls, triangles);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, width, height);
+        holes_.clear();
+        fullSize_.present(width, height, holes_, drawCalls);
     } else {
+        if (fullSizeOn_) {
+            fullSizeOn_ = false;
+            engine_.log().warning("video: no offscreen target for the scene; drawn in a window without a depth buffer, meshes may overlap wrongly");
+        }
         drawView(width, height, aspect, covers, clear, drawCalls, triangles);
     }
     glBindVertexArray(0);

@@ -3,7 +3,8 @@
 // batches (one batch per mesh, sub-mesh and material), the sky, planar shadows (only where
 // no shadow map could be made), transparent meshes back to front, then particles. Behind a
 // screen that dims it by half or more, the scene is drawn at half size and stretched over
-// the window (see Backdrop).
+// the window; into a window without a depth buffer it is drawn at full size offscreen and
+// copied across (see Backdrop).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,7 +32,8 @@ struct ScreenCover {
 
 class SceneRenderer {
 public:
-    SceneRenderer(Engine& engine, GpuResources& gpu, bool gles);
+    // `windowDepth`: the window has a depth and stencil buffer to draw the scene in.
+    SceneRenderer(Engine& engine, GpuResources& gpu, bool gles, bool windowDepth = true);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -44,6 +46,8 @@ public:
     void draw(int width, int height, const Color& screenTint = Color(0.f), const std::vector<ScreenCover>& covers = {});
     // GPU memory of the shadow map (0 without one).
     std::size_t shadowBytes() const { return shadowMap_.valid() ? shadowMap_.bytes() : 0; }
+    // GPU memory of the offscreen targets the scene is drawn into (0 until first used).
+    std::size_t targetBytes() const { return backdrop_.bytes() + fullSize_.bytes(); }
     bool shadowsOn() const { return shadowMap_.valid(); }
 
 private:
@@ -76,6 +80,7 @@ private:
     Engine& engine_;
     GpuResources& gpu_;
     bool gles_;
+    bool windowDepth_;
     std::unique_ptr<ShaderProgram> lit_, unlit_, shadow_, particle_, sky_, depth_, cover_;
     ShadowMap shadowMap_;
     ShaderProgram* programs_[3] = {nullptr, nullptr, nullptr};  // by Item::shader
@@ -87,6 +92,8 @@ private:
     StaticBatches static_;
     Backdrop backdrop_;
     bool backdropOn_ = true;
+    Backdrop fullSize_;  // the scene at the window's size, when the window has no depth buffer
+    bool fullSizeOn_ = false;
     std::vector<ScreenCover> smallCovers_;  // the covers in the backdrop's pixels
     std::vector<Rect> holes_;
     // Per-frame light and camera values shared by every program.

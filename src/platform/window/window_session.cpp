@@ -119,29 +119,42 @@ bool WindowSession::createWindow(std::string& error, bool sound) {
     }
     sdlStarted_ = true;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     fullscreen_ = options_.fullscreen;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // 4× multisampling where the driver offers it (TAPWORKS_MSAA=0 turns it off); else none.
     const char* msaaEnv = std::getenv("TAPWORKS_MSAA");
     int samples = msaaEnv ? std::clamp(std::atoi(msaaEnv), 0, 16) : 4;
+    // TAPWORKS_WINDOW_DEPTH=1 keeps the window's depth buffer on a software rasteriser too.
+    const char* depthEnv = std::getenv("TAPWORKS_WINDOW_DEPTH");
+    bool keepDepth = depthEnv && std::string(depthEnv) == "1";
+    int depthBits = 24;
     for (;;) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthBits > 0 ? 8 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         window_ = SDL_CreateWindow("Tapworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                    options_.height, flags);
         if (window_) context_ = createContext(window_, gles_);
         // A software rasteriser pays for every sample on the CPU: there it would halve the
-        // frame rate, so it goes without unless asked for.
-        const bool software = context_ && !msaaEnv && softwareRenderer();
-        if ((context_ && !software) || samples == 0) break;
+        // frame rate, so it goes without unless asked for. llvmpipe also runs its fast paths
+        // (plain fills, pictures copied or stretched) only into a framebuffer without a depth
+        // buffer: there the window goes without one and the scene is drawn offscreen.
+        int nextSamples = samples, nextDepth = depthBits;
+        if (!context_) {
+            nextSamples = 0;
+            if (depthBits == 0) nextDepth = 24, keepDepth = true;
+        } else if (softwareRenderer()) {
+            if (!msaaEnv) nextSamples = 0;
+            if (nextSamples == 0 && !keepDepth) nextDepth = 0;
+        }
+        if (nextSamples == samples && nextDepth == depthBits) break;
         if (context_) SDL_GL_DeleteContext(context_);
         context_ = nullptr;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        samples = 0;
+        samples = nextSamples, depthBits = nextDepth;
     }
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -152,10 +165,13 @@ bool WindowSession::createWindow(std::string& error, bool sound) {
         return false;
     }
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
+    int gotDepth = 0;
+    windowDepth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &gotDepth) == 0 ? gotDepth > 0 : depthBits > 0;
     if (samples_ > 0 && !gles_) glEnable(GL_MULTISAMPLE);
     glDescription_ = std::string(gles_ ? "OpenGL ES " : "OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                      " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-                     (samples_ > 0 ? ", " + std::to_string(samples_) + "x MSAA" : ", no MSAA");
+                     (samples_ > 0 ? ", " + std::to_string(samples_) + "x MSAA" : ", no MSAA") +
+                     (windowDepth_ ? "" : ", scene drawn offscreen (no depth buffer in the window)");
     // A person's session gets vsync; screenshots and benchmarks run flat out.
     const bool paced = options_.screenshotPath.empty() && sound;
     if (!paced || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
@@ -175,7 +191,7 @@ void WindowSession::startRenderers(bool sound) {
         log.warning("video: SDL fell back to its offscreen driver (no DISPLAY?); nothing is shown on a screen");
 
     gpu_ = std::make_unique<GpuResources>(log);
-    scene_ = std::make_unique<SceneRenderer>(*engine_, *gpu_, gles_);
+    scene_ = std::make_unique<SceneRenderer>(*engine_, *gpu_, gles_, windowDepth_);
     ui_ = std::make_unique<UiRenderer>(*engine_, *gpu_, gles_);
     if (!scene_->init() || !ui_->init()) log.error("video: some shaders failed; parts of the picture are missing");
     if (sound) startSound();
@@ -389,7 +405,8 @@ void WindowSession::present() { SDL_GL_SwapWindow(window_); }
 std::size_t WindowSession::meshBytes() const { return gpu_ ? gpu_->meshBytes() : 0; }
 
 std::size_t WindowSession::textureBytes() const {
-    return (gpu_ ? gpu_->textureBytes() : 0) + (scene_ ? scene_->shadowBytes() : 0) + (ui_ ? ui_->atlasBytes() : 0);
+    return (gpu_ ? gpu_->textureBytes() : 0) + (scene_ ? scene_->shadowBytes() + scene_->targetBytes() : 0) +
+           (ui_ ? ui_->atlasBytes() : 0);
 }
 
 bool WindowSession::screenshot(const std::string& path, std::string& error) {

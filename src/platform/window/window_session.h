@@ -76,6 +76,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool gles_ = false;
     int samples_ = 0;  // multisampling of the window, 0 for none
+    bool windowDepth_ = true;  // the window has a depth buffer (else the scene is drawn offscreen)
     bool sdlStarted_ = false;
     std::string glDescription_;
     std::unique_ptr<Engine> engine_;
