@@ -6,6 +6,11 @@
 
 namespace tw {
 
+namespace {
+// GL_BGRA: desktop OpenGL's, absent from the GLES 3 headers of the browser build.
+constexpr GLenum kBgra = 0x80E1;
+}  // namespace
+
 void outsideOf(const Rect& screen, const std::vector<Rect>& holes, std::vector<Rect>& out) {
     // A grid on every hole edge inside the screen; each cell is in a hole or out of all of them.
     // Cells out of all holes are joined along their row.
@@ -91,7 +96,7 @@ bool Backdrop::begin(int width, int height) {
         if (gles_)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kBgra, GL_UNSIGNED_BYTE, nullptr);
         const GLint filter = stretched_ ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
