@@ -1,5 +1,6 @@
 #include "platform/json_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -77,6 +78,9 @@ bool jsonInt(const nlohmann::json& j, std::int32_t& out) {
 }
 
 int jsonDepth(const nlohmann::json& j, int cap) {
+    // Most values are plain, or lists and objects of plain values: no work list for those.
+    if (!j.is_structured()) return 0;
+    if (std::none_of(j.begin(), j.end(), [](const nlohmann::json& c) { return c.is_structured(); })) return 1;
     // Iterative: the value may come from a file that is deep on purpose.
     int deepest = 0;
     std::vector<std::pair<const nlohmann::json*, int>> todo{{&j, 0}};

@@ -18,8 +18,21 @@ SceneObject& templatePrototype(LoadContext& ctx, const std::string& name) {
     }
 }
 
+std::string ObjectPlace::path() const {
+    std::string p = parent ? parent->path() : std::string();
+    return p.empty() ? std::string(name) : p + "/" + std::string(name);
+}
+
+std::string LoadContext::where() const {
+    std::string w;
+    if (object) w = "object '" + object->path() + "'";
+    if (!component.empty()) w += (w.empty() ? "" : ": ") + std::string("component '") + std::string(component) + "'";
+    if (!field.empty()) w += (w.empty() ? "" : ": ") + std::string("field '") + std::string(field) + "'";
+    return w;
+}
+
 void LoadContext::deferObjectRef(std::string path, std::function<void(SceneObject&)> assign) {
-    pending_.push_back({std::move(path), where, std::move(assign)});
+    pending_.push_back({std::move(path), where(), std::move(assign)});
 }
 
 SceneObject* LoadContext::findPath(const std::string& path) const {

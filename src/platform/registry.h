@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -42,13 +43,24 @@ private:
     std::unordered_map<const void*, void*> map_;
 };
 
+// An object's place in the file being loaded: its name under its parent's place.
+struct ObjectPlace {
+    const ObjectPlace* parent = nullptr;
+    std::string_view name;
+    std::string path() const;  // "a/b/c"
+};
+
 // State of one file load: where we are, for error messages, and references to resolve.
 class LoadContext {
 public:
     LoadContext(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
     Engine& engine() const { return engine_; }
     const std::string& file() const { return file_; }
-    std::string where;  // "object 'a/b': component 'x': field 'y'"
+    // Where the load is, kept as its parts (which outlive their use) and spelled out only for a
+    // message: "object 'a/b': component 'x': field 'y'".
+    const ObjectPlace* object = nullptr;
+    std::string_view component, field;
+    std::string where() const;
 
     // Resolves `path` once the whole tree is built; `assign` gets the object (never null).
     void deferObjectRef(std::string path, std::function<void(SceneObject&)> assign);

@@ -27,42 +27,67 @@ public:
     }
 
     static std::string objectWhere(const std::string& path) { return "object '" + path + "'"; }
+    static std::string pathOf(const ObjectPlace* p) { return p ? p->path() : std::string(); }
+    static std::string objectWhere(const ObjectPlace& p) { return objectWhere(p.path()); }
 
-    // `depth` is the level of this object: 1 for a top-level one.
-    SceneObject& buildObject(const Json& j, SceneObject* parent, const std::string& parentPath, int depth) {
-        if (!j.is_object()) fail(parentPath.empty() ? "" : objectWhere(parentPath), "an object entry must be a JSON object");
-        if (depth > limits::kObjectDepth)
-            fail(objectWhere(parentPath), "objects nested deeper than " + std::to_string(limits::kObjectDepth) + " levels");
-        if (++objects_ > limits::kSceneObjects)
-            fail(objectWhere(parentPath), "more than " + std::to_string(limits::kSceneObjects) + " objects");
-        std::string name = "object";
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) fail(objectWhere(parentPath + "?"), "field 'name': expected text");
-            name = j["name"].get<std::string>();
-            if (name.size() > limits::kNameBytes)
-                fail(objectWhere(parentPath + "?"), "field 'name': " + std::to_string(name.size()) +
-                                                        " bytes long (at most " + std::to_string(limits::kNameBytes) + ")");
+    // The load's place for the codecs' messages, put back as it was on leaving.
+    struct PlaceScope {
+        PlaceScope(LoadContext& c, const ObjectPlace* object, std::string_view component = {})
+            : ctx(c), object(c.object), component(c.component), field(c.field) {
+            c.object = object;
+            c.component = component;
+            c.field = {};
         }
-        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        const std::string where = objectWhere(path);
+        ~PlaceScope() {
+            ctx.object = object;
+            ctx.component = component;
+            ctx.field = field;
+        }
+        LoadContext& ctx;
+        const ObjectPlace* object;
+        std::string_view component, field;
+    };
+
+    // `depth` is the level of this object: 1 for a top-level one. Messages spell out the
+    // object's path only when there is one to give.
+    SceneObject& buildObject(const Json& j, SceneObject* parent, const ObjectPlace* parentPlace, int depth) {
+        if (!j.is_object()) {
+            const std::string pp = pathOf(parentPlace);
+            fail(pp.empty() ? "" : objectWhere(pp), "an object entry must be a JSON object");
+        }
+        if (depth > limits::kObjectDepth)
+            fail(objectWhere(pathOf(parentPlace)), "objects nested deeper than " + std::to_string(limits::kObjectDepth) + " levels");
+        if (++objects_ > limits::kSceneObjects)
+            fail(objectWhere(pathOf(parentPlace)), "more than " + std::to_string(limits::kSceneObjects) + " objects");
+        std::string name = "object";
+        const auto nameField = j.find("name");
+        if (nameField != j.end()) {
+            if (!nameField->is_string()) fail(objectWhere(pathOf(parentPlace) + "?"), "field 'name': expected text");
+            name = nameField->get<std::string>();
+            if (name.size() > limits::kNameBytes)
+                fail(objectWhere(pathOf(parentPlace) + "?"), "field 'name': " + std::to_string(name.size()) +
+                                                               " bytes long (at most " + std::to_string(limits::kNameBytes) + ")");
+        }
+        const ObjectPlace place{parentPlace, name};
+        PlaceScope scope(ctx_, &place);
         for (const auto& [k, v] : j.items()) {
             bool known = false;
             for (const char* key : kObjectKeys) known = known || k == key;
-            if (!known) fail(where, "unknown field '" + k + "'");
+            if (!known) fail(objectWhere(place), "unknown field '" + k + "'");
         }
 
         SceneObject* obj = nullptr;
-        if (j.contains("template")) {
-            if (!j["template"].is_string()) fail(where, "field 'template': expected a template name");
-            SceneObject& proto = prototype(j["template"].get<std::string>(), where);
+        if (const auto tpl = j.find("template"); tpl != j.end()) {
+            if (!tpl->is_string()) fail(objectWhere(place), "field 'template': expected a template name");
+            SceneObject& proto = prototype(tpl->get_ref<const std::string&>(), place);
             const Extent e = extent(proto);
             if (depth - 1 + e.depth > limits::kObjectDepth)
-                fail(where, "with its template, objects nested deeper than " + std::to_string(limits::kObjectDepth) +
-                                " levels");
+                fail(objectWhere(place), "with its template, objects nested deeper than " +
+                                             std::to_string(limits::kObjectDepth) + " levels");
             if ((objects_ += e.count - 1) > limits::kSceneObjects)
-                fail(where, "with its template, more than " + std::to_string(limits::kSceneObjects) + " objects");
+                fail(objectWhere(place), "with its template, more than " + std::to_string(limits::kSceneObjects) + " objects");
             obj = &engine_.world().cloneDetached(proto, scene_);
-            if (j.contains("name")) obj->setName(name);
+            if (nameField != j.end()) obj->setName(name);
         } else {
             obj = &engine_.world().createDetached(name, scene_);
         }
@@ -70,100 +95,100 @@ public:
             obj->setParent(parent, false);
         else
             tops_.push_back(obj);
-        applyObjectFields(*obj, j, path, depth);
+        applyObjectFields(*obj, j, place, depth);
 
-        if (j.contains("overrides")) {
-            const Json& ov = j["overrides"];
-            if (!ov.is_object()) fail(where, "field 'overrides': expected an object of child paths");
+        if (const auto ovField = j.find("overrides"); ovField != j.end()) {
+            const Json& ov = *ovField;
+            if (!ov.is_object()) fail(objectWhere(place), "field 'overrides': expected an object of child paths");
             for (const auto& [childPath, entry] : ov.items()) {
                 SceneObject* child = obj->find(childPath);
-                if (!child) fail(where, "field 'overrides': no child at path '" + childPath + "'");
-                if (!entry.is_object()) fail(where, "field 'overrides': entry '" + childPath + "' must be an object");
+                if (!child) fail(objectWhere(place), "field 'overrides': no child at path '" + childPath + "'");
+                if (!entry.is_object()) fail(objectWhere(place), "field 'overrides': entry '" + childPath + "' must be an object");
                 for (const auto& [k, v] : entry.items())
                     if (k == "name" || k == "children" || k == "template" || k == "overrides")
-                        fail(where, "field 'overrides': '" + k + "' cannot be overridden");
-                applyObjectFields(*child, entry, path + "/" + childPath, depth);
+                        fail(objectWhere(place), "field 'overrides': '" + k + "' cannot be overridden");
+                const ObjectPlace childPlace{&place, childPath};
+                applyObjectFields(*child, entry, childPlace, depth);
             }
         }
         return *obj;
     }
 
-    void applyObjectFields(SceneObject& obj, const Json& j, const std::string& path, int depth) {
-        const std::string where = objectWhere(path);
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string() || j["tag"].get_ref<const std::string&>().size() > limits::kNameBytes)
-                fail(where, "field 'tag': expected text of at most " + std::to_string(limits::kNameBytes) + " bytes");
-            obj.setTag(j["tag"].get<std::string>());
+    void applyObjectFields(SceneObject& obj, const Json& j, const ObjectPlace& place, int depth) {
+        if (const auto tag = j.find("tag"); tag != j.end()) {
+            if (!tag->is_string() || tag->get_ref<const std::string&>().size() > limits::kNameBytes)
+                fail(objectWhere(place), "field 'tag': expected text of at most " + std::to_string(limits::kNameBytes) + " bytes");
+            obj.setTag(tag->get<std::string>());
         }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) fail(where, "field 'active': expected true or false");
-            obj.setActive(j["active"].get<bool>());
+        if (const auto active = j.find("active"); active != j.end()) {
+            if (!active->is_boolean()) fail(objectWhere(place), "field 'active': expected true or false");
+            obj.setActive(active->get<bool>());
         }
-        ctx_.where = where;
+        PlaceScope scope(ctx_, &place);
         try {
-            if (j.contains("position")) {
+            if (const auto f = j.find("position"); f != j.end()) {
                 Vec3 p;
-                FieldCodec<Vec3>::load(p, j["position"], ctx_);
+                FieldCodec<Vec3>::load(p, *f, ctx_);
                 obj.transform().setLocalPosition(p);
             }
-            if (j.contains("rotation")) {
+            if (const auto f = j.find("rotation"); f != j.end()) {
                 Quat q;
-                FieldCodec<Quat>::load(q, j["rotation"], ctx_);
+                FieldCodec<Quat>::load(q, *f, ctx_);
                 obj.transform().setLocalRotation(q);
             }
-            if (j.contains("scale")) {
-                Vec3 s;
-                FieldCodec<Vec3>::load(s, j["scale"], ctx_);
-                obj.transform().setLocalScale(s);
+            if (const auto f = j.find("scale"); f != j.end()) {
+                Vec3 sc;
+                FieldCodec<Vec3>::load(sc, *f, ctx_);
+                obj.transform().setLocalScale(sc);
             }
         } catch (const FieldError& e) {
-            fail(where, std::string("transform: ") + e.what());
+            fail(objectWhere(place), std::string("transform: ") + e.what());
         }
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) fail(where, "field 'components': expected a list");
-            for (const Json& c : j["components"]) buildComponent(obj, c, path);
+        if (const auto cs = j.find("components"); cs != j.end()) {
+            if (!cs->is_array()) fail(objectWhere(place), "field 'components': expected a list");
+            for (const Json& c : *cs) buildComponent(obj, c, place);
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array()) fail(where, "field 'children': expected a list");
-            for (const Json& c : j["children"]) buildObject(c, &obj, path, depth + 1);
+        if (const auto ch = j.find("children"); ch != j.end()) {
+            if (!ch->is_array()) fail(objectWhere(place), "field 'children': expected a list");
+            for (const Json& c : *ch) buildObject(c, &obj, &place, depth + 1);
         }
     }
 
-    void buildComponent(SceneObject& obj, const Json& j, const std::string& path) {
-        const std::string where = objectWhere(path);
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-            fail(where, "a component needs a text field 'type'");
-        const std::string typeName = j["type"].get<std::string>();
+    void buildComponent(SceneObject& obj, const Json& j, const ObjectPlace& place) {
+        const auto typeField = j.is_object() ? j.find("type") : j.end();
+        if (!j.is_object() || typeField == j.end() || !typeField->is_string())
+            fail(objectWhere(place), "a component needs a text field 'type'");
+        const std::string& typeName = typeField->get_ref<const std::string&>();
         const ComponentType* type = ComponentRegistry::instance().find(typeName);
-        if (!type) fail(where, "unknown component '" + typeName + "'");
+        if (!type) fail(objectWhere(place), "unknown component '" + typeName + "'");
         // A template's component of the same type is overridden, not doubled.
         Component* c = nullptr;
         for (const auto& existing : obj.components())
             if (existing->type() == type) c = existing.get();
         if (!c) c = &engine_.world().addRegistered(obj, *type);
-        const std::string cwhere = where + ": component '" + typeName + "'";
+        PlaceScope scope(ctx_, &place, typeName);
         for (const auto& [k, v] : j.items()) {
             if (k == "type") continue;
             const FieldInfo* f = type->field(k);
-            if (!f) fail(cwhere, "unknown field '" + k + "'");
-            ctx_.where = cwhere + ": field '" + k + "'";
+            if (!f) fail(objectWhere(place) + ": component '" + typeName + "'", "unknown field '" + k + "'");
+            ctx_.field = k;
             if (jsonDepth(v, limits::kValueDepth) > limits::kValueDepth)
-                fail(ctx_.where, "value nested deeper than " + std::to_string(limits::kValueDepth) + " levels");
+                fail(ctx_.where(), "value nested deeper than " + std::to_string(limits::kValueDepth) + " levels");
             try {
                 f->load(*c, v, ctx_);
             } catch (const FieldError& e) {
-                fail(ctx_.where, e.what());
+                fail(ctx_.where(), e.what());
             } catch (const AssetError& e) {
-                fail(ctx_.where, e.what());
+                fail(ctx_.where(), e.what());
             }
         }
     }
 
-    SceneObject& prototype(const std::string& name, const std::string& where) {
+    SceneObject& prototype(const std::string& name, const ObjectPlace& place) {
         try {
             return engine_.assets().prototype(name);
         } catch (const AssetError& e) {
-            fail(where, std::string("template '") + name + "': " + e.what());
+            fail(objectWhere(place), std::string("template '") + name + "': " + e.what());
         }
     }
 
@@ -206,7 +231,7 @@ std::vector<SceneObject*> buildSceneFile(Engine& engine, const Json& file, const
     for (const auto& [k, v] : file.items())
         if (k != "objects" && k != "name") b.fail("", "unknown field '" + k + "'");
     try {
-        for (const Json& o : file["objects"]) b.buildObject(o, nullptr, "", 1);
+        for (const Json& o : file["objects"]) b.buildObject(o, nullptr, nullptr, 1);
         b.ctx().roots = b.tops_;
         b.resolve();
     } catch (...) {
@@ -222,7 +247,7 @@ SceneObject& buildTemplateFile(Engine& engine, const Json& file, const std::stri
     for (const auto& [k, v] : file.items())
         if (k != "object") b.fail("", "unknown field '" + k + "'");
     try {
-        SceneObject& root = b.buildObject(file["object"], nullptr, "", 1);
+        SceneObject& root = b.buildObject(file["object"], nullptr, nullptr, 1);
         b.ctx().roots = {&root};
         b.resolve();
         return root;

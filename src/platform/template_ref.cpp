@@ -29,7 +29,7 @@ void FieldCodec<TemplateRef>::load(TemplateRef& t, const Json& j, LoadContext& c
         throw FieldError(e.what());
     }
     t.name_ = name;
-    t.where_ = ctx.file() + ": " + ctx.where;
+    t.where_ = ctx.file() + ": " + ctx.where();
 }
 
 }  // namespace tw

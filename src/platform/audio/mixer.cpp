@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/audio/audio_source.h"
-#include "platform/audio/one_shot_sound.h"
 #include "platform/engine.h"
 #include "platform/json_checks.h"
 
@@ -32,14 +31,6 @@ std::shared_ptr<const AudioClip> Mixer::clip(const std::string& nameIn) {
     if (!c) engine_.log().error("audio: " + path + ": " + error + "; sources with this clip stay silent");
     clips_[name] = c;
     return c;
-}
-
-void Mixer::sceneLoaded(int scene) {
-    std::vector<SceneObject*> roots = engine_.world().roots(scene);
-    for (SceneObject* proto : engine_.assets().prototypes()) roots.push_back(proto);
-    for (SceneObject* root : roots)
-        for (OneShotSound* s : root->getComponentsInChildren<OneShotSound>(true))
-            if (!s->clip.empty()) clip(s->clip);
 }
 
 void Mixer::addSource(AudioSource& s) {

@@ -30,9 +30,6 @@ public:
         nextVoices_.reserve(32);
     }
     void afterUpdate() override;
-    // Reads the clips of the scene's one-shot sounds (its screens' stings, those of the
-    // templates it copies) now, so the frame that plays one reads no file.
-    void sceneLoaded(int scene) override;
 
     // The clip assets/sounds/<name>.wav, read once; nullptr (logged once) when unusable.
     std::shared_ptr<const AudioClip> clip(const std::string& name);

@@ -11,7 +11,7 @@ void OneShotSound::describe(TypeBuilder<OneShotSound>& t) {
 TW_COMPONENT(OneShotSound);
 
 void OneShotSound::onEnable() {
-    if (object().isPrototype() || clip.empty()) return;
+    if (object().isPrototype() || clip.name.empty()) return;
     pending_ = true;
     waited_ = 0.f;
     if (delay <= 0.f) play();
@@ -26,8 +26,8 @@ void OneShotSound::update() {
 void OneShotSound::play() {
     pending_ = false;
     if (auto* mixer = engine().module<Mixer>())
-        if (!mixer->playClip(clip, volume, &object()))
-            engine().log().warning("OneShotSound on '" + object().path() + "': no usable clip '" + clip + "'");
+        if (!mixer->playClip(clip.name, volume, &object()))
+            engine().log().warning("OneShotSound on '" + object().path() + "': no usable clip '" + clip.name + "'");
 }
 
 }  // namespace tw
