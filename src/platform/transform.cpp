@@ -42,9 +42,12 @@ void Transform::setLocalScale(const Vec3& s) {
     changed(true);
 }
 
+Mat4 Transform::localMatrix() const {
+    return glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.f), localScale_);
+}
+
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1.f), localScale_);
+    Mat4 m = localMatrix();
     if (parent_) m = parent_->localToWorldMatrix() * m;
     return m;
 }

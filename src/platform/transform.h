@@ -40,6 +40,9 @@ public:
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
 
     Mat4 localToWorldMatrix() const;
+    // This transform's own part of it (translate, rotate, scale); the world matrix is the
+    // parent's world matrix times this one.
+    Mat4 localMatrix() const;
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -17,10 +18,17 @@ namespace {
 
 using Frame = RectTransform::Frame;
 
-Rect toScreen(const Transform& t, const Frame& own) {
+// A component as a Graphic. The UI's commonest kinds are told by their registered type first:
+// a cast that fails walks the class tree, and a tap tests every component of every rectangle.
+Graphic* asGraphic(Component* c) {
+    if (componentAs<RectTransform>(c) || componentAs<Button>(c)) return nullptr;
+    if (Image* i = componentAs<Image>(c)) return i;
+    return dynamic_cast<Graphic*>(c);
+}
+
+Rect toScreen(const Mat4& m, const Frame& own) {
     const Vec2 lo = -own.pivot * own.size;
     const Vec2 hi = lo + own.size;
-    const Mat4 m = t.localToWorldMatrix();
     const Vec2 corners[4] = {lo, {hi.x, lo.y}, {lo.x, hi.y}, hi};
     Vec2 a(0.f), b(0.f);
     for (int i = 0; i < 4; ++i) {
@@ -45,6 +53,24 @@ void walk(SceneObject& o, const Frame& parent, F& visit) {
     }
     visit(o, own);
     for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], own, visit);
+}
+
+// The same walk for visits that need each object's world matrix: carried down the tree, each
+// one the parent's times the object's own (as Transform::localToWorldMatrix makes it, to the
+// bit), instead of multiplied up from the object again for every rectangle.
+template <class F>
+void walkPlaced(SceneObject& o, const Frame& parent, const Mat4* parentWorld, F& visit) {
+    if (!o.activeInHierarchy()) return;
+    Frame own{};
+    if (auto* r = o.getComponent<RectTransform>()) {
+        own = r->syncWith(parent);
+    } else if (auto* c = o.getComponent<Canvas>(); c && c->isRootCanvas()) {
+        c->apply();
+        own = {c->size(), Vec2(0.5f)};
+    }
+    const Mat4 world = parentWorld ? *parentWorld * o.transform().localMatrix() : o.transform().localToWorldMatrix();
+    visit(o, own, world);
+    for (std::size_t i = 0; i < o.children().size(); ++i) walkPlaced(*o.children()[i], own, &world, visit);
 }
 
 // First object from `from` upwards with an active, enabled component of kind H.
@@ -136,15 +162,15 @@ void UiSystem::layout() {
 
 Graphic* UiSystem::raycast(Vec2 p) {
     Graphic* hit = nullptr;
-    auto visit = [&](SceneObject& o, const Frame& own) {
+    auto visit = [&](SceneObject& o, const Frame& own, const Mat4& world) {
         if (!o.getComponent<RectTransform>()) return;
         for (const auto& c : o.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            Graphic* g = asGraphic(c.get());
             if (!g || !g->alive() || !g->enabled() || !g->raycastTarget()) continue;
-            if (toScreen(o.transform(), own).contains(p)) hit = g;
+            if (toScreen(world, own).contains(p)) hit = g;
         }
     };
-    for (Canvas* c : canvasesInOrder()) walk(c->object(), Frame{}, visit);
+    for (Canvas* c : canvasesInOrder()) walkPlaced(c->object(), Frame{}, nullptr, visit);
     return hit;
 }
 
@@ -159,20 +185,20 @@ const std::vector<UiCanvasDraw>& UiSystem::drawList() {
         draw.sortingOrder = c->sortingOrder();
         draw.scaleFactor = c->scaleFactor();
         std::size_t used = 0;
-        auto visit = [&](SceneObject& o, const Frame& own) {
+        auto visit = [&](SceneObject& o, const Frame& own, const Mat4& world) {
             if (!o.getComponent<RectTransform>()) return;
             for (const auto& comp : o.components()) {
-                auto* g = dynamic_cast<Graphic*>(comp.get());
+                Graphic* g = asGraphic(comp.get());
                 if (!g || !g->alive() || !g->enabled()) continue;
                 const Color color = g->drawnColor();
                 if (color.a <= 0.f) continue;
-                auto* img = dynamic_cast<Image*>(g);
+                auto* img = componentAs<Image>(g);
                 auto* txt = img ? nullptr : dynamic_cast<Text*>(g);
                 if (!img && (!txt || txt->text().empty())) continue;
                 if (used == draw.items.size()) draw.items.emplace_back();
                 UiDrawItem& item = draw.items[used++];
                 item.object = Handle<SceneObject>(&o);
-                item.rect = toScreen(o.transform(), own);
+                item.rect = toScreen(world, own);
                 item.color = color;
                 if (img) {
                     item.kind = UiDrawItem::Kind::Image;
@@ -189,7 +215,7 @@ const std::vector<UiCanvasDraw>& UiSystem::drawList() {
                 }
             }
         };
-        walk(c->object(), Frame{}, visit);
+        walkPlaced(c->object(), Frame{}, nullptr, visit);
         draw.items.resize(used);
     }
     drawList_.resize(canvasCount);
