@@ -175,12 +175,14 @@ bool PreferencesStore::openWritable(std::string& error, bool fresh) {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
-    // A new, empty store is laid down without a sync at each step (the switch to the
-    // write-ahead journal, the table: seven in all) and made durable once at the end.
-    if (fresh) exec(db_, "PRAGMA synchronous=OFF", nullptr);
+    // A new, empty store gets its table while it still keeps a rollback journal, with no
+    // sync at any step, so the table lies in the file itself; the switch to the write-ahead
+    // journal only marks the file's header, and that journal stays empty until the first
+    // save. The file and its folder are then synced once each (makeDurable).
+    const bool laidDown = !fresh || (exec(db_, "PRAGMA synchronous=OFF", &error) && exec(db_, prefs_file::kSchema, &error));
     sqlite3_stmt* st = nullptr;
     std::string journal;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr) == SQLITE_OK &&
+    if (laidDown && sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
         journal = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     else
@@ -222,9 +224,16 @@ bool PreferencesStore::openWritable(std::string& error, bool fresh) {
 }
 
 bool PreferencesStore::makeDurable(std::string& error) {
-    // The checkpoint syncs the journal and then the file; the folder's entries for both
-    // need a sync of their own.
+    // Anything a write-ahead journal holds goes into the file first (nothing, for a store
+    // made as above). Then the file's contents, and the folder's entry for it.
     if (!exec(db_, "PRAGMA wal_checkpoint(FULL)", &error)) return false;
+    const int file = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (file < 0 || ::fdatasync(file) != 0) {
+        error = std::string("cannot be synced to disk: ") + std::strerror(errno);
+        if (file >= 0) ::close(file);
+        return false;
+    }
+    ::close(file);
     std::string folder = fs::path(path_).parent_path().string();
     if (folder.empty()) folder = ".";
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
