@@ -37,7 +37,8 @@ TEST(FirstStartStore, TheNewStoreAndItsFolderAreSyncedBeforePlay) {
     const std::string store = folder + "/prefs.sqlite";
     const std::string trace = (dir.path() / "trace").string();
     // -y names each descriptor's file; the first frame's "scene_loaded" comes after the syncs.
-    const std::string cmd = "strace -f -y -e trace=fsync,fdatasync,write -o " + trace + " " + TAPWORKS_BINARY +
+    // (LeakSanitizer cannot run under a tracer.)
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=fsync,fdatasync,write -o " + trace + " " + TAPWORKS_BINARY +
                             " --headless --events --seconds 0.1 --prefs " + store + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::istringstream lines(twtest::slurp(trace));
