@@ -2,6 +2,7 @@
 // Component registry: each component type is declared once (type name, settings with
 // their types, public operations) and that one declaration serves scene loading,
 // validation, template copies and button bindings.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,17 +31,29 @@ public:
 };
 
 // Old → new pointers when a template tree is copied, so inner references follow the copy.
+// Every pair is added before the first look-up (the tree, then its fields): a list sorted
+// once, not a node per object and component.
 class CloneMap {
 public:
-    void add(const void* from, void* to) { map_[from] = to; }
+    void add(const void* from, void* to) {
+        pairs_.emplace_back(from, to);
+        sorted_ = false;
+    }
     template <class T>
     T* map(T* p) const {
-        auto it = map_.find(p);
-        return it == map_.end() ? p : static_cast<T*>(it->second);
+        const auto less = [](const std::pair<const void*, void*>& e, const void* k) { return std::less<const void*>()(e.first, k); };
+        if (!sorted_) {
+            std::sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return std::less<const void*>()(a.first, b.first); });
+            sorted_ = true;
+        }
+        const void* key = p;
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, less);
+        return it == pairs_.end() || it->first != key ? p : static_cast<T*>(it->second);
     }
 
 private:
-    std::unordered_map<const void*, void*> map_;
+    mutable std::vector<std::pair<const void*, void*>> pairs_;
+    mutable bool sorted_ = true;
 };
 
 // An object's place in the file being loaded: its name under its parent's place.
