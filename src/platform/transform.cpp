@@ -42,6 +42,10 @@ void Transform::setLocalScale(const Vec3& s) {
     changed(true);
 }
 
+Quat Transform::rotationBelowParent() const { return glm::normalize(parent_->rotation() * localRotation_); }
+
+Vec3 Transform::scaleBelowParent() const { return parent_->lossyScale() * localScale_; }
+
 Mat4 Transform::localMatrix() const {
     return glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.f), localScale_);
 }

@@ -30,10 +30,10 @@ public:
     // World-space position; setting it keeps the parent where it is.
     Vec3 position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
     void setPosition(const Vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
-    Quat rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
+    Quat rotation() const { return parent_ ? rotationBelowParent() : localRotation_; }
     void setRotation(const Quat& q) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
     // Product of the scales up the chain (no shear).
-    Vec3 lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+    Vec3 lossyScale() const { return parent_ ? scaleBelowParent() : localScale_; }
 
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -72,6 +72,10 @@ private:
     // The object was given another parent (or none): pose and scale change with it.
     void setParent(const Transform* parent);
     void changed(bool scaleToo);
+    // Out of line, so the root's case above stays inline (the compiler keeps a recursive
+    // function out of line as a whole).
+    Quat rotationBelowParent() const;
+    Vec3 scaleBelowParent() const;
     // A move of the pose (not the scale): its own version, then the world's count and the
     // children when there are any.
     void moved() {
