@@ -39,18 +39,23 @@ Rect toScreen(const Mat4& m, const Frame& own) {
     return Rect::fromMinMax(a, b);
 }
 
+// Puts `o`'s own rectangle in line with its parent's (a root canvas takes the screen) and
+// returns it; an object with neither keeps an empty frame.
+Frame layOut(SceneObject& o, const Frame& parent) {
+    if (auto* r = o.getComponent<RectTransform>()) return r->syncWith(parent);
+    if (auto* c = o.getComponent<Canvas>(); c && c->isRootCanvas()) {
+        c->apply();
+        return {c->size(), Vec2(0.5f)};
+    }
+    return Frame{};
+}
+
 // Lays out `o` and everything active below it, front to back in hierarchy order, calling
 // `visit(object, ownFrame)` for each object after its own rectangle is in line.
 template <class F>
 void walk(SceneObject& o, const Frame& parent, F& visit) {
     if (!o.activeInHierarchy()) return;
-    Frame own{};
-    if (auto* r = o.getComponent<RectTransform>()) {
-        own = r->syncWith(parent);
-    } else if (auto* c = o.getComponent<Canvas>(); c && c->isRootCanvas()) {
-        c->apply();
-        own = {c->size(), Vec2(0.5f)};
-    }
+    const Frame own = layOut(o, parent);
     visit(o, own);
     for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], own, visit);
 }
@@ -61,13 +66,7 @@ void walk(SceneObject& o, const Frame& parent, F& visit) {
 template <class F>
 void walkPlaced(SceneObject& o, const Frame& parent, const Mat4* parentWorld, F& visit) {
     if (!o.activeInHierarchy()) return;
-    Frame own{};
-    if (auto* r = o.getComponent<RectTransform>()) {
-        own = r->syncWith(parent);
-    } else if (auto* c = o.getComponent<Canvas>(); c && c->isRootCanvas()) {
-        c->apply();
-        own = {c->size(), Vec2(0.5f)};
-    }
+    const Frame own = layOut(o, parent);
     const Mat4 world = parentWorld ? *parentWorld * o.transform().localMatrix() : o.transform().localToWorldMatrix();
     visit(o, own, world);
     for (std::size_t i = 0; i < o.children().size(); ++i) walkPlaced(*o.children()[i], own, &world, visit);
