@@ -98,7 +98,20 @@ export async function launch() {
         chrome.kill();
         await new Promise((ok) => { chrome.on('exit', ok); setTimeout(ok, 5000); });
       }
-      rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      // Chromium's helper processes can still be writing the profile just after the browser
+      // exits; the checks are done by now, so a folder that will not go is only reported.
+      for (let tries = 0; ; ++tries) {
+        try {
+          rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+          break;
+        } catch (e) {
+          if (tries >= 5) {
+            console.error(`note: could not remove ${profile}: ${e.code || e.message}`);
+            break;
+          }
+          await new Promise((ok) => setTimeout(ok, 1000));
+        }
+      }
     },
   };
 }
