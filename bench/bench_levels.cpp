@@ -10,14 +10,15 @@
 // The others (taps, the winning frames, the win screen's second) count in the worst frame.
 //
 //   bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady]
-//                [--callgrind FRAME|each]
+//                [--callgrind FRAME|each|load]
 //
 // --slow lists every frame of every round over the 60 us goal, with its allocations.
 // --trace plays each chosen level once and prints where the allocations of that frame (or of
 // every steady frame) come from: the call stacks, most frequent first, named by addr2line.
 // --callgrind plays each chosen level once under `valgrind --tool=callgrind --collect-atstart=no`
 // and collects that frame only, or every frame into a dump of its own ("frame N"): instruction
-// counts per frame, steady where wall time on a shared machine is not.
+// counts per frame, steady where wall time on a shared machine is not. `--callgrind load`
+// collects the load alone (the start and the first frame).
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -149,6 +150,8 @@ struct Replay {
     bool ok = false;
     bool decided = false;
     double loadMicros = 0;       // start (build list, tables, scene file) and the first frame
+    long loadFaults = 0;         // first touches of memory pages in it (~3 us each on a VM)
+    long loadAllocations = 0;
     double framesPerSecond = 0;  // every frame after the first
     double worstMicros = 0;
     int worstFrame = -1;
@@ -161,17 +164,26 @@ struct Replay {
 };
 
 int gTraceFrame = -2;  // -1: every steady frame; -2: no tracing
-int gCallgrindFrame = -2;  // -1: each frame in a dump of its own; -2: none
+int gCallgrindFrame = -2;  // -1: each frame in a dump of its own; -2: none; 0: the load
 bool gShowSlow = false;
 
 Replay replayLevel(int level, const std::vector<double>& taps) {
     Replay r;
     LevelPlay::Options o;
     auto play = std::make_unique<LevelPlay>(o);
+    rusage u0{}, u1{};
+    getrusage(RUSAGE_SELF, &u0);
+    if (gCallgrindFrame == 0) CALLGRIND_TOGGLE_COLLECT;
+    const long a0 = twbench::allocations();
     const auto t0 = Clock::now();
-    if (!play->start(level, taps)) return r;
-    play->step();
+    const bool started = play->start(level, taps);
+    if (started) play->step();
     r.loadMicros = micros(Clock::now() - t0);
+    if (gCallgrindFrame == 0) CALLGRIND_TOGGLE_COLLECT;
+    getrusage(RUSAGE_SELF, &u1);
+    if (!started) return r;
+    r.loadFaults = u1.ru_minflt - u0.ru_minflt;
+    r.loadAllocations = twbench::allocations() - a0;
     r.ok = true;
     int decidedAt = -1;
     double total = 0;
@@ -284,7 +296,7 @@ void reportLevel(int level, int rounds, const std::string& program) {
         printStacks(gTraceFrame == -1 ? r.steadyFrames : 1, r.steady, gTraceFrame == -1);
         return;
     }
-    std::vector<double> fps, worst, load;
+    std::vector<double> fps, worst, load, faults;
     Replay last;
     if (gCallgrindFrame != -2) rounds = 1;
     for (int i = 0; i < rounds; ++i) {
@@ -293,6 +305,7 @@ void reportLevel(int level, int rounds, const std::string& program) {
         fps.push_back(last.framesPerSecond);
         worst.push_back(last.worstMicros);
         load.push_back(last.loadMicros / 1000.0);
+        faults.push_back(static_cast<double>(last.loadFaults));
     }
     std::printf("level_%02d: %d frames by its solution (%zu taps), %s\n", level, last.frames, taps.size(),
                 !last.ok ? "DID NOT LOAD" : last.decided ? "decided" : "NOT DECIDED");
@@ -306,8 +319,8 @@ void reportLevel(int level, int rounds, const std::string& program) {
     std::printf("  steady frames         %9.3f allocations a frame (%ld frames, at most %ld in one)   goal: 0  [%s]\n",
                 last.steadyFrames ? static_cast<double>(last.steadyAllocations) / last.steadyFrames : 0.0,
                 last.steadyFrames, last.steadyWorst, verdict(last.steadyAllocations == 0));
-    std::printf("  load                  %9.2f ms (scene file to the end of the first frame)   goal: <= 3 ms  [%s]\n", l,
-                verdict(l <= 3));
+    std::printf("  load                  %9.2f ms (scene file to the end of the first frame; %ld allocations, %.0f page faults)   goal: <= 3 ms  [%s]\n", l,
+                last.loadAllocations, median(faults), verdict(l <= 3));
     if (gCallgrindFrame != -2) return;  // the instructions are counted; the spawned program is not
     if (program.empty()) {
         std::printf("  cold start, peak RSS  (no tapworks program beside the benchmarks)\n");
@@ -412,10 +425,10 @@ int main(int argc, char** argv) {
             twbench::setAllocationHook(recordStack);
         } else if (!std::strcmp(argv[i], "--callgrind") && i + 1 < argc) {
             ++i;
-            gCallgrindFrame = !std::strcmp(argv[i], "each") ? -1 : std::max(1, std::atoi(argv[i]));
+            gCallgrindFrame = !std::strcmp(argv[i], "each") ? -1 : !std::strcmp(argv[i], "load") ? 0 : std::max(1, std::atoi(argv[i]));
         }
         else {
-            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady] [--callgrind FRAME|each]\n");
+            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady] [--callgrind FRAME|each|load]\n");
             return 2;
         }
     }

@@ -104,6 +104,20 @@ TW_FUZZ_TARGET(mesh, "meshes/*.json") {
     }
 }
 
+// A packed mesh is taken only whole: every index below the vertex count, every number finite.
+TW_FUZZ_TARGET(mesh_packed, "meshes/*.mesh") {
+    const tw::PackedMesh p = tw::unpackMesh(input, "m");
+    if (!p.mesh) return;
+    const std::size_t n = p.mesh->vertexCount();
+    require(p.mesh->normals().size() == n && p.mesh->uv().size() == n, "a packed mesh with arrays of other lengths");
+    for (int i = 0; i < p.mesh->subMeshCount(); ++i) {
+        const auto& t = p.mesh->getTriangles(i);
+        require(t.size() % 3 == 0, "a packed mesh with a broken triangle");
+        for (int v : t) require(v >= 0 && static_cast<std::size_t>(v) < n, "a packed mesh with an index past its vertices");
+    }
+    p.mesh->bounds();
+}
+
 // The quick JSON pass against nlohmann's parser: what it takes, the parser takes as the same tree.
 TW_FUZZ_TARGET(json_quick, "templates/*.json") {
     nlohmann::json quick;

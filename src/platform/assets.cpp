@@ -45,6 +45,10 @@ std::string Assets::readText(const std::string& relative) const {
     return text;
 }
 
+bool Assets::tryReadText(const std::string& relative, std::string& out) const {
+    return readWholeFile(path(relative), out);
+}
+
 nlohmann::json Assets::readJson(const std::string& relative) const {
     return parseJsonText(readText(relative), path(relative));
 }

@@ -28,6 +28,8 @@ public:
     std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
     // The bytes of an asset file; throws AssetError naming the file when it cannot be read.
     std::string readText(const std::string& relative) const;
+    // The same, false when the file is absent or cannot be read.
+    bool tryReadText(const std::string& relative, std::string& out) const;
     // Parses a JSON asset; throws AssetError naming the file on failure.
     nlohmann::json readJson(const std::string& relative) const;
     // The prototype of `assets/templates/<name>.json`, built once and kept inactive;

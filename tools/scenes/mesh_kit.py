@@ -1,5 +1,5 @@
 # The model kit the mesh writers share: a flat-shaded mesh builder and a few 2D shapes.
-import json, math, os
+import json, math, os, struct
 A = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "meshes")
 
 def sub(a, b): return (a[0]-b[0], a[1]-b[1], a[2]-b[2])
@@ -68,9 +68,34 @@ class Mesh:
         j = {"vertices": self.v, "normals": self.n, "uv": [[round(a, 5), round(b, 5)] for a, b in self.uv]}
         if len(self.subs) == 1: j["triangles"] = self.subs[0]
         else: j["submeshes"] = self.subs
+        text = json.dumps(j, separators=(",", ":")) + "\n"
         with open(os.path.join(A, name + ".json"), "w") as f:
-            json.dump(j, f, separators=(",", ":"))
-            f.write("\n")
+            f.write(text)
+        with open(os.path.join(A, name + ".mesh"), "wb") as f:
+            f.write(pack(text.encode()))
+
+
+def source_hash(b):
+    """FNV-1a over 64-bit little-endian words, the last padded with zeros (as the game checks it)."""
+    h = 0xcbf29ce484222325
+    for (w,) in struct.iter_unpack("<Q", b + b"\0" * (-len(b) % 8)):
+        h = ((h ^ w) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+def pack(source):
+    """The packed form the game loads instead of the JSON `source` while it is unchanged: the
+    numbers as the game reads them from the text (a double rounded to a float)."""
+    j = json.loads(source)
+    n = len(j["vertices"])
+    flags = (1 if "normals" in j else 0) | (2 if "uv" in j else 0) | (4 if "submeshes" in j else 0)
+    lists = j["submeshes"] if "submeshes" in j else [j["triangles"]]
+    out = [b"TWMESH\0\1", struct.pack("<QQIII", len(source), source_hash(source), n, flags, len(lists))]
+    out += [struct.pack("<I", len(l)) for l in lists]
+    for key in ("vertices", "normals", "uv"):
+        if key in j:
+            out += [struct.pack("<%df" % len(v), *v) for v in j[key]]
+    out += [struct.pack("<%di" % len(l), *l) for l in lists]
+    return b"".join(out)
 
 
 def decal(m, pts, origin, u, v, n, part, lift=0.004):

@@ -84,7 +84,7 @@ MeshPtr Graphics::sharedMesh(const std::string& name) {
             throw AssetError("no mesh named '" + name + "' (built in: " + known + "; or a file " +
                              engine_.assets().path(meshFile(name)) + ")");
         }
-        m = loadMeshFile(engine_.assets(), name);
+        m = loadMeshFile(engine_.assets(), name, &engine_.log());
     }
     meshes_[name] = m;
     return m;

@@ -1,12 +1,15 @@
 #include "platform/graphics/mesh_file.h"
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/assets.h"
+#include "platform/log.h"
 #include "platform/json_checks.h"
 #include "platform/json_quick.h"
 
@@ -290,9 +293,137 @@ MeshPtr readMeshJson(const std::string& text, const std::string& name, const std
     return makeMesh(std::move(a), name);
 }
 
-MeshPtr loadMeshFile(const Assets& assets, const std::string& name) {
+std::uint64_t meshSourceHash(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        h = (h ^ w) * 0x100000001b3ull;
+    }
+    if (i < text.size()) {
+        std::uint64_t w = 0;
+        for (std::size_t k = 0; i + k < text.size(); ++k)
+            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i + k])) << (8 * k);
+        h = (h ^ w) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+namespace {
+
+constexpr char kPackedMagic[8] = {'T', 'W', 'M', 'E', 'S', 'H', 0, 1};
+enum : std::uint32_t { kPackedNormals = 1, kPackedUv = 2, kPackedSubmeshes = 4 };
+
+class PackedReader {
+public:
+    explicit PackedReader(std::string_view bytes) : p_(bytes.data()), left_(bytes.size()) {}
+    template <class T>
+    bool scalar(T& out) {
+        if (left_ < sizeof(T)) return false;
+        std::memcpy(&out, p_, sizeof(T));
+        if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) out = swapped(out);
+        p_ += sizeof(T);
+        left_ -= sizeof(T);
+        return true;
+    }
+    // `count` items of 4 bytes each into `out`, resized to hold them.
+    template <class V>
+    bool items(std::vector<V>& out, std::size_t count) {
+        static_assert(sizeof(V) % 4 == 0);
+        if (count > left_ / sizeof(V)) return false;
+        out.resize(count);
+        if (count) std::memcpy(out.data(), p_, count * sizeof(V));
+        if constexpr (std::endian::native == std::endian::big) {
+            auto* w = reinterpret_cast<std::uint32_t*>(out.data());
+            for (std::size_t i = 0; i < count * sizeof(V) / 4; ++i) w[i] = __builtin_bswap32(w[i]);
+        }
+        p_ += count * sizeof(V);
+        left_ -= count * sizeof(V);
+        return true;
+    }
+    std::size_t left() const { return left_; }
+
+private:
+    template <class T>
+    static T swapped(T v) {
+        if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(static_cast<std::uint32_t>(v)));
+        else return static_cast<T>(__builtin_bswap64(static_cast<std::uint64_t>(v)));
+    }
+    const char* p_;
+    std::size_t left_;
+};
+
+// By the bits (an all-ones exponent is an infinity or a NaN), so the loop vectorises.
+template <class V>
+bool allFinite(const std::vector<V>& v) {
+    const std::size_t n = v.size() * (sizeof(V) / sizeof(float));
+    const char* bytes = reinterpret_cast<const char*>(v.data());
+    std::uint32_t bad = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t w;
+        std::memcpy(&w, bytes + 4 * i, 4);
+        bad |= static_cast<std::uint32_t>((w & 0x7f800000u) == 0x7f800000u);
+    }
+    return bad == 0;
+}
+
+}  // namespace
+
+PackedMesh unpackMesh(std::string_view packed, const std::string& name, std::string* problem) {
+    PackedMesh out;
+    auto fail = [&](const char* why) {
+        if (problem) *problem = why;
+        return PackedMesh{};
+    };
+    if (packed.size() < sizeof kPackedMagic || std::memcmp(packed.data(), kPackedMagic, sizeof kPackedMagic) != 0)
+        return fail("not a packed mesh of this version");
+    PackedReader r(packed.substr(sizeof kPackedMagic));
+    std::uint32_t n = 0, flags = 0, lists = 0;
+    if (!r.scalar(out.sourceSize) || !r.scalar(out.sourceHash) || !r.scalar(n) || !r.scalar(flags) || !r.scalar(lists))
+        return fail("cut short");
+    if (flags & ~std::uint32_t{kPackedNormals | kPackedUv | kPackedSubmeshes}) return fail("unknown flags");
+    const bool submeshes = flags & kPackedSubmeshes;
+    if (lists == 0 || (!submeshes && lists != 1)) return fail("bad count of index lists");
+    if (lists > r.left() / 4) return fail("cut short");
+    std::vector<std::uint32_t> counts;
+    r.items(counts, lists);
+    MeshArrays a;
+    a.hasNormals = flags & kPackedNormals;
+    a.hasUv = flags & kPackedUv;
+    a.hasSubmeshes = submeshes;
+    if (!r.items(a.vertices, n) || (a.hasNormals && !r.items(a.normals, n)) || (a.hasUv && !r.items(a.uv, n)))
+        return fail("cut short");
+    if (!allFinite(a.vertices) || !allFinite(a.normals) || !allFinite(a.uv)) return fail("numbers that are not finite");
+    a.triangles.resize(lists);
+    for (std::uint32_t i = 0; i < lists; ++i) {
+        if (counts[i] % 3 != 0) return fail("an index count that is not a multiple of 3");
+        if (!r.items(a.triangles[i], counts[i])) return fail("cut short");
+        std::uint32_t past = 0;
+        for (int v : a.triangles[i]) past |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(v) >= n);
+        if (past) return fail("an index past the vertices");
+    }
+    if (r.left() != 0) return fail("bytes past its end");
+    out.mesh = makeMesh(std::move(a), name);
+    return out;
+}
+
+MeshPtr loadMeshFile(const Assets& assets, const std::string& name, Log* log) {
     const std::string rel = "meshes/" + name + ".json";
     const std::string text = assets.readText(rel);
+    if (std::string packed; assets.tryReadText("meshes/" + name + ".mesh", packed)) {
+        std::string problem;
+        PackedMesh p = unpackMesh(packed, name, &problem);
+        if (p.mesh && (p.sourceSize != text.size() || p.sourceHash != meshSourceHash(text))) {
+            p.mesh = nullptr;
+            problem = "packed from another version of " + name + ".json";
+        }
+        if (p.mesh) return p.mesh;
+        if (log)
+            log->warning(assets.path("meshes/" + name + ".mesh") + ": " + problem +
+                         "; reading the JSON (the mesh tools in tools/scenes write it again)");
+    }
     if (MeshPtr m = readPlainMesh(text, name)) return m;
     return readMeshJson(text, name, assets.path(rel));
 }
