@@ -80,6 +80,7 @@ struct Phase {
     long allocations = 0;
     long maxAllocations = 0;
     int shadowMaps = 0;  // frames that drew the shadow map again
+    int shadowParts = 0;  // ... only where casters moved
     int backdrops = 0;   // frames that drew the scene at half size behind a screen
     double cpu = 0;      // process CPU ms over the whole frames
     int counted = 0;  // frames counted for calls and allocations (all of them)
@@ -119,6 +120,7 @@ struct Frame {
     long allocations = 0;
     bool split = false;
     bool shadowMap = false;
+    bool shadowPart = false;
     bool backdrop = false;
 };
 
@@ -134,6 +136,7 @@ void add(Phase& p, const Frame& f) {
     }
     ++p.counted;
     p.shadowMaps += f.shadowMap ? 1 : 0;
+    p.shadowParts += f.shadowPart ? 1 : 0;
     p.backdrops += f.backdrop ? 1 : 0;
     p.calls += f.calls;
     p.maxCalls = std::max(p.maxCalls, f.calls);
@@ -227,6 +230,7 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
         f.total = ms(t0, t4), f.game = ms(t0, t1), f.scene = ms(t1, t2), f.ui = ms(t2, t3), f.present = ms(t3, t4);
         f.calls = tw::Graphics::of(e).stats().drawCalls;
         f.shadowMap = tw::Graphics::of(e).stats().shadowMapDrawn;
+        f.shadowPart = tw::Graphics::of(e).stats().shadowMapPart;
         f.backdrop = tw::Graphics::of(e).stats().reducedBackdrop;
         return f;
     };
@@ -270,7 +274,7 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
 // The figures of one phase, as the median over the rounds.
 struct Figures {
     double cpu = 0, fps = 0, frameMs = 0, game = 0, scene = 0, ui = 0, present = 0, calls = 0, allocs = 0, shadowShare = 0,
-           backdropShare = 0;
+           shadowPartShare = 0, backdropShare = 0;
     int maxCalls = 0;
     long maxAllocs = 0;
     bool any = false;
@@ -284,7 +288,7 @@ double median(std::vector<double> v) {
 
 Figures figuresOf(const std::vector<const Phase*>& rounds) {
     Figures f;
-    std::vector<double> cpu, fps, frameMs, game, scene, ui, present, calls, allocs, shadows, backdrops;
+    std::vector<double> cpu, fps, frameMs, game, scene, ui, present, calls, allocs, shadows, shadowParts, backdrops;
     for (const Phase* p : rounds) {
         if (p->counted == 0) continue;
         f.any = true;
@@ -298,6 +302,7 @@ Figures figuresOf(const std::vector<const Phase*>& rounds) {
         calls.push_back(p->callsPerFrame());
         allocs.push_back(p->allocsPerFrame());
         shadows.push_back(100.0 * p->shadowMaps / p->counted);
+        shadowParts.push_back(100.0 * p->shadowParts / p->counted);
         backdrops.push_back(100.0 * p->backdrops / p->counted);
         f.maxCalls = std::max(f.maxCalls, p->maxCalls);
         f.maxAllocs = std::max(f.maxAllocs, p->maxAllocations);
@@ -306,6 +311,7 @@ Figures figuresOf(const std::vector<const Phase*>& rounds) {
     f.fps = median(fps), f.frameMs = median(frameMs), f.game = median(game), f.scene = median(scene);
     f.ui = median(ui), f.present = median(present), f.calls = median(calls), f.allocs = median(allocs);
     f.shadowShare = median(shadows);
+    f.shadowPartShare = median(shadowParts);
     f.backdropShare = median(backdrops);
     return f;
 }
@@ -316,9 +322,9 @@ void printRow(const char* phase, const Figures& f) {
         return;
     }
     std::printf("    %-6s %7.1f fps  %6.2f ms  cpu %6.2f ms | game %5.2f  3D %6.2f  UI %5.2f  present %5.2f | %5.1f calls (max %3d) | "
-                "%6.1f allocs (max %4ld) | shadow map %3.0f %% | half-size backdrop %3.0f %%\n",
+                "%6.1f allocs (max %4ld) | shadow map %3.0f %% (part %3.0f %%) | half-size backdrop %3.0f %%\n",
                 phase, f.fps, f.frameMs, f.cpu, f.game, f.scene, f.ui, f.present, f.calls, f.maxCalls, f.allocs, f.maxAllocs,
-                f.shadowShare, f.backdropShare);
+                f.shadowShare, f.shadowPartShare, f.backdropShare);
 }
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }

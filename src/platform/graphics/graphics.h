@@ -26,6 +26,7 @@ struct RenderStats {
     int triangles = 0;
     int renderers = 0;  // renderers drawn (after culling)
     bool shadowMapDrawn = false;  // the sun's shadow map was drawn again (not kept from before)
+    bool shadowMapPart = false;   // ... only where casters moved
     bool reducedBackdrop = false;  // the scene behind a dimming screen was drawn at half size
 };
 

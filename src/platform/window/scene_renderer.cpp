@@ -23,6 +23,10 @@ constexpr float kShadowFocusAhead = 13.f;
 constexpr float kShadowRadius = 17.f;
 // How far the box may have followed the camera before a kept map is drawn again.
 constexpr float kShadowBoxSlack = 0.25f;
+// A part of the map drawn again reaches this many texels past the moved casters' bounds.
+constexpr int kShadowPartMargin = 2;
+// A part bigger than this share of the map has the whole map drawn again instead.
+constexpr float kShadowPartMost = 0.5f;
 // A screen dimming the scene by this much or more has it drawn at half size behind it.
 constexpr float kBackdropDim = 0.5f;
 
@@ -65,6 +69,17 @@ float driftBound(const Mat4& a, const Mat4& b, float radius) {
     return glm::length(shift) + radius * std::sqrt(f);
 }
 
+// Grows `lo`..`hi` by the rectangle (x and y of clip space) a mesh's bounds cover under
+// `m`, an orthographic projection times its model matrix.
+void growFootprint(const Mat4& m, const Bounds& b, Vec2& lo, Vec2& hi) {
+    const Vec4 c = m * Vec4(b.center, 1.f);
+    const Vec3& e = b.extents;
+    const Vec2 reach(std::abs(m[0][0]) * e.x + std::abs(m[1][0]) * e.y + std::abs(m[2][0]) * e.z,
+                     std::abs(m[0][1]) * e.x + std::abs(m[1][1]) * e.y + std::abs(m[2][1]) * e.z);
+    lo = glm::min(lo, Vec2(c) - reach);
+    hi = glm::max(hi, Vec2(c) + reach);
+}
+
 // As the UI renderer's vertices: pixels, texture coordinates (unused), colour.
 struct CoverVertex {
     float x, y, u, v, r, g, b, a;
@@ -99,8 +114,10 @@ bool SceneRenderer::init() {
     ok = sky_->load(log, dir, "sky.vert", "sky.frag", gles_) && ok;
     // The UI's own quad shaders, so a cover hits exactly the pixels the UI would have.
     ok = cover_->load(log, dir, "ui.vert", "ui_plain.frag", gles_) && ok;
-    // Without the depth pass the planar shadows stand in (TAPWORKS_SHADOWS=0 asks for that).
+    // Without the depth pass the planar shadows stand in (TAPWORKS_SHADOWS=0 asks for that);
+    // TAPWORKS_SHADOWS=whole draws the whole map again whenever a caster moved.
     const char* shadows = std::getenv("TAPWORKS_SHADOWS");
+    partsOn_ = !(shadows && std::string(shadows) == "whole");
     if (shadows && std::string(shadows) == "0")
         log.info("video: shadow map off (TAPWORKS_SHADOWS=0); planar shadows only");
     else if (depth_->load(log, dir, "shadow_depth.vert", "shadow_depth.frag", gles_) && !shadowMap_.init(kShadowMapSize))
@@ -351,46 +368,52 @@ void SceneRenderer::setFrameUniforms(ShaderProgram& p) {
     }
 }
 
-bool SceneRenderer::shadowMapStillGood() const {
+SceneRenderer::MapRedraw SceneRenderer::shadowMapRedraw() {
     // The map drawn before serves while the same casters moved less than half a texel since
     // (a shadow that far off cannot be told apart: its edge is a texel wide), the sun did not
     // turn and the box it covers moved by little of its size (it is then still read with the
     // matrix it was drawn with). A level at rest, or a ball rolling out slowly behind the win
-    // screen, skips the depth pass on most frames; anything faster redraws it every frame.
+    // screen, skips the depth pass on most frames. Where only some casters moved (a rope
+    // swinging, a platform going to and fro) just the part of the map they covered then or
+    // cover now is drawn again: clearing and filling the whole map costs as much as shading
+    // the half-size scene behind the win screen.
     if (!shadowDrawn_ || drawnLightDir_ != lightDir_ || drawnCasters_.size() != casters_.size() ||
         glm::length(shadowMap_.focus() - drawnFocus_) > kShadowBoxSlack)
-        return false;
+        return MapRedraw::kWhole;
     const float tolerance = 0.5f * 2.f * shadowMap_.radius() / static_cast<float>(shadowMap_.size());
+    Vec2 lo(1e9f), hi(-1e9f);
+    bool moved = false;
     for (std::size_t i = 0; i < casters_.size(); ++i) {
         const Item& it = casters_[i];
         const DrawnCaster& d = drawnCasters_[i];
-        if (d.mesh != it.mesh->id() || d.revision != it.mesh->revision()) return false;
-        if (driftBound(it.model, d.model, d.radius) > tolerance) return false;
+        if (d.mesh != it.mesh->id() || d.revision != it.mesh->revision()) return MapRedraw::kWhole;
+        if (driftBound(it.model, d.model, d.radius) <= tolerance) continue;
+        moved = true;
+        growFootprint(drawnLightViewProj_ * d.model, it.mesh->bounds(), lo, hi);
+        growFootprint(drawnLightViewProj_ * it.model, it.mesh->bounds(), lo, hi);
     }
-    return true;
+    if (!moved) return MapRedraw::kNone;
+    if (!partsOn_) return MapRedraw::kWhole;
+    // In texels, with a margin: a caster that moved by under the tolerance and is drawn again
+    // in the part lies within half a texel of where it was drawn outside it.
+    const int size = shadowMap_.size();
+    const auto texel = [&](float ndc) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+    const int x0 = std::max(0, static_cast<int>(std::floor(texel(lo.x))) - kShadowPartMargin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(texel(lo.y))) - kShadowPartMargin);
+    const int x1 = std::min(size, static_cast<int>(std::ceil(texel(hi.x))) + kShadowPartMargin);
+    const int y1 = std::min(size, static_cast<int>(std::ceil(texel(hi.y))) + kShadowPartMargin);
+    if (x1 <= x0 || y1 <= y0) return MapRedraw::kNone;  // moved outside the map all the time
+    // Most of the map: drawn whole, over a box fitted afresh.
+    if (static_cast<float>(x1 - x0) * static_cast<float>(y1 - y0) > kShadowPartMost * static_cast<float>(size) * static_cast<float>(size))
+        return MapRedraw::kWhole;
+    part_ = {x0, y0, x1 - x0, y1 - y0};
+    return MapRedraw::kPart;
 }
 
-void SceneRenderer::drawShadowMap(int& drawCalls) {
-    // Depth needs no material: one item per renderer, and each mesh is drawn whole (its
-    // sub-meshes lie one after the other in its index buffer), all its instances at once.
-    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
-        return a.mesh->id() != b.mesh->id() ? a.mesh->id() < b.mesh->id() : a.order < b.order;
-    });
-    if (shadowMapStillGood()) return;
-    drawnCasters_.clear();
-    for (const Item& it : casters_) {
-        const Bounds& b = it.mesh->bounds();
-        drawnCasters_.push_back({it.mesh->id(), it.mesh->revision(), glm::length(b.center) + glm::length(b.extents), it.model});
-    }
-    drawnLightViewProj_ = shadowMap_.lightViewProj();
-    drawnLightDir_ = lightDir_;
-    drawnFocus_ = shadowMap_.focus();
-    shadowDrawn_ = true;
-    Graphics::of(engine_).stats().shadowMapDrawn = true;
+void SceneRenderer::drawCasters(const std::vector<Item>& casters, const Mat4& lightViewProj, int& drawCalls) {
     matrices_.clear();
-    for (const Item& it : casters_) matrices_.push_back(it.model);
+    for (const Item& it : casters) matrices_.push_back(it.model);
     gpu_.uploadInstances(matrices_);
-    shadowMap_.begin();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -398,11 +421,11 @@ void SceneRenderer::drawShadowMap(int& drawCalls) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.f);
     depth_->use();
-    depth_->set("uLightViewProj", shadowMap_.lightViewProj());
-    for (std::size_t i = 0; i < casters_.size();) {
-        const Item& first = casters_[i];
+    depth_->set("uLightViewProj", lightViewProj);
+    for (std::size_t i = 0; i < casters.size();) {
+        const Item& first = casters[i];
         std::size_t n = 1;
-        while (i + n < casters_.size() && casters_[i + n].mesh == first.mesh) ++n;
+        while (i + n < casters.size() && casters[i + n].mesh == first.mesh) ++n;
         GpuMesh& g = gpu_.mesh(*first.mesh);
         glBindVertexArray(g.vao);
         gpu_.bindInstances(i * sizeof(Mat4));
@@ -417,6 +440,58 @@ void SceneRenderer::drawShadowMap(int& drawCalls) {
         i += n;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::drawShadowMap(int& drawCalls) {
+    // Depth needs no material: one item per renderer, and each mesh is drawn whole (its
+    // sub-meshes lie one after the other in its index buffer), all its instances at once.
+    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
+        return a.mesh->id() != b.mesh->id() ? a.mesh->id() < b.mesh->id() : a.order < b.order;
+    });
+    const MapRedraw redraw = shadowMapRedraw();
+    if (redraw == MapRedraw::kNone) return;
+    RenderStats& stats = Graphics::of(engine_).stats();
+    stats.shadowMapDrawn = true;
+    if (redraw == MapRedraw::kPart) {
+        // With the matrix the rest of the map was drawn with: every caster reaching into the
+        // part, the moved ones at their new place. Only those that moved are taken as drawn
+        // where they are now; the others keep the place the whole map shows them at.
+        const int size = shadowMap_.size();
+        const float nx0 = 2.f * static_cast<float>(part_.x) / static_cast<float>(size) - 1.f;
+        const float ny0 = 2.f * static_cast<float>(part_.y) / static_cast<float>(size) - 1.f;
+        const float nx1 = 2.f * static_cast<float>(part_.x + part_.w) / static_cast<float>(size) - 1.f;
+        const float ny1 = 2.f * static_cast<float>(part_.y + part_.h) / static_cast<float>(size) - 1.f;
+        const float tolerance = 0.5f * 2.f * shadowMap_.radius() / static_cast<float>(size);
+        partCasters_.clear();
+        for (std::size_t i = 0; i < casters_.size(); ++i) {
+            const Item& it = casters_[i];
+            DrawnCaster& d = drawnCasters_[i];
+            if (driftBound(it.model, d.model, d.radius) > tolerance) d.model = it.model;
+            Vec2 lo(1e9f), hi(-1e9f);
+            growFootprint(drawnLightViewProj_ * it.model, it.mesh->bounds(), lo, hi);
+            if (hi.x > nx0 && lo.x < nx1 && hi.y > ny0 && lo.y < ny1) partCasters_.push_back(it);
+        }
+        stats.shadowMapPart = true;
+        if (!partLogged_) {
+            partLogged_ = true;
+            engine_.log().info("video: shadow map drawn again only where casters moved");
+        }
+        shadowMap_.begin(part_.x, part_.y, part_.w, part_.h);
+        drawCasters(partCasters_, drawnLightViewProj_, drawCalls);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    drawnCasters_.clear();
+    for (const Item& it : casters_) {
+        const Bounds& b = it.mesh->bounds();
+        drawnCasters_.push_back({it.mesh->id(), it.mesh->revision(), glm::length(b.center) + glm::length(b.extents), it.model});
+    }
+    drawnLightViewProj_ = shadowMap_.lightViewProj();
+    drawnLightDir_ = lightDir_;
+    drawnFocus_ = shadowMap_.focus();
+    shadowDrawn_ = true;
+    shadowMap_.begin();
+    drawCasters(casters_, drawnLightViewProj_, drawCalls);
 }
 
 void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& drawCalls) {

@@ -66,6 +66,7 @@ private:
     };
     void collect(const Mat4& viewProj, const Mat4& view, bool castShadows);
     void drawShadowMap(int& drawCalls);
+    void drawCasters(const std::vector<Item>& casters, const Mat4& lightViewProj, int& drawCalls);
     void makeSkyDome();
     void setFrameUniforms(ShaderProgram& p);
     void drawBatches(std::vector<Item>& items, bool sortBackToFront, int& drawCalls, int& triangles);
@@ -106,7 +107,16 @@ private:
         float radius;  // of the mesh's bounds around its origin
         Mat4 model;
     };
-    bool shadowMapStillGood() const;
+    enum class MapRedraw { kNone, kPart, kWhole };
+    // What of the map has to be drawn again this frame (a part: `part_`).
+    MapRedraw shadowMapRedraw();
+    struct TexelRect {
+        int x, y, w, h;
+    };
+    TexelRect part_{0, 0, 0, 0};
+    bool partsOn_ = true;  // TAPWORKS_SHADOWS=whole draws the whole map whenever a caster moved
+    std::vector<Item> partCasters_;
+    bool partLogged_ = false;
     bool shadowDrawn_ = false;  // the map holds a picture
     std::vector<DrawnCaster> drawnCasters_;
     Mat4 drawnLightViewProj_{1.f};

@@ -60,4 +60,14 @@ void ShadowMap::begin() {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void ShadowMap::begin(int x, int y, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, size_, size_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 }  // namespace tw

@@ -30,6 +30,9 @@ public:
 
     // Binds the framebuffer and clears it for the depth pass.
     void begin();
+    // Binds the framebuffer and clears only the texels x..x+w, y..y+h, leaving the scissor
+    // on them for the draws that follow (the caller turns it off).
+    void begin(int x, int y, int w, int h);
 
 private:
     GLuint fbo_ = 0, depth_ = 0;
