@@ -9,9 +9,10 @@
 // release (the ball answers those with a sound, a vibration and events), and not the first.
 // The others (taps, the winning frames, the win screen's second) count in the worst frame.
 //
-//   bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady]
-//                [--callgrind FRAME|each|load]
+//   bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--no-program]
+//                [--trace FRAME|steady] [--callgrind FRAME|each|load]
 //
+// --no-program leaves out the spawned program (cold start, peak RSS): the replays alone.
 // --slow lists every frame of every round over the 60 us goal, with its allocations.
 // --trace plays each chosen level once and prints where the allocations of that frame (or of
 // every steady frame) come from: the call stacks, most frequent first, named by addr2line.
@@ -146,6 +147,12 @@ void printStacks(long frames, const std::vector<char>& steady, bool steadyOnly) 
 
 // ---- one replay of a shipped level ----
 
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+}
+
 struct Replay {
     bool ok = false;
     bool decided = false;
@@ -156,6 +163,10 @@ struct Replay {
     double worstMicros = 0;
     int worstFrame = -1;
     long worstFrameAllocations = 0;
+    long worstFrameFaults = 0;  // minor page faults: first touches of fresh memory
+    double winMicros = 0;       // the frame that decides the level
+    int winFrame = -1;
+    long winAllocations = 0, winFaults = 0;
     long mostAllocations = 0;  // in any frame after the first
     int mostAllocationsFrame = -1;
     long steadyFrames = 0, steadyAllocations = 0, steadyWorst = 0;
@@ -166,6 +177,7 @@ struct Replay {
 int gTraceFrame = -2;  // -1: every steady frame; -2: no tracing
 int gCallgrindFrame = -2;  // -1: each frame in a dump of its own; -2: none; 0: the load
 bool gShowSlow = false;
+bool gNoProgram = false;  // --no-program: the replays only
 
 Replay replayLevel(int level, const std::vector<double>& taps) {
     Replay r;
@@ -194,6 +206,7 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
         gTracing = gTraceFrame == f || gTraceFrame == -1;
         gFrame = f;
         const long a0 = twbench::allocations();
+        const long faults0 = minorFaults();
         const bool collect = gCallgrindFrame == f || gCallgrindFrame == -1;
         if (collect) CALLGRIND_TOGGLE_COLLECT;
         const auto s = Clock::now();
@@ -204,21 +217,29 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
             if (gCallgrindFrame == -1) CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(f)).c_str());
         }
         const long allocs = twbench::allocations() - a0;
+        const long faults = minorFaults() - faults0;
         gTracing = false;
         total += us;
-        if (gShowSlow && us > 60) std::printf("    frame %d: %.1f us, %ld allocations\n", f, us, allocs);
+        if (gShowSlow && us > 60) std::printf("    frame %d: %.1f us, %ld allocations, %ld page faults\n", f, us, allocs, faults);
         ++r.frames;
         if (us > r.worstMicros) {
             r.worstMicros = us;
             r.worstFrame = f;
             r.worstFrameAllocations = allocs;
+            r.worstFrameFaults = faults;
         }
         if (allocs > r.mostAllocations) {
             r.mostAllocations = allocs;
             r.mostAllocationsFrame = f;
         }
         perFrame.push_back({allocs, tapFrame(play->engine())});
-        if (decidedAt < 0 && play->decided()) decidedAt = f;
+        if (decidedAt < 0 && play->decided()) {
+            decidedAt = f;
+            r.winMicros = us;
+            r.winFrame = f;
+            r.winAllocations = allocs;
+            r.winFaults = faults;
+        }
         if (decidedAt >= 0 && f >= decidedAt + 30) break;
     }
     // The frame before the decision is the touch of the finish (or the pit) itself.
@@ -296,7 +317,7 @@ void reportLevel(int level, int rounds, const std::string& program) {
         printStacks(gTraceFrame == -1 ? r.steadyFrames : 1, r.steady, gTraceFrame == -1);
         return;
     }
-    std::vector<double> fps, worst, load, faults;
+    std::vector<double> fps, worst, load, faults, win;
     Replay last;
     if (gCallgrindFrame != -2) rounds = 1;
     for (int i = 0; i < rounds; ++i) {
@@ -304,6 +325,7 @@ void reportLevel(int level, int rounds, const std::string& program) {
         if (!last.ok) break;
         fps.push_back(last.framesPerSecond);
         worst.push_back(last.worstMicros);
+        win.push_back(last.winMicros);
         load.push_back(last.loadMicros / 1000.0);
         faults.push_back(static_cast<double>(last.loadFaults));
     }
@@ -312,8 +334,11 @@ void reportLevel(int level, int rounds, const std::string& program) {
     if (!last.ok) return;
     const double f = median(fps), w = median(worst), l = median(load);
     std::printf("  frames/s              %9.0f   goal: >= 40000  [%s]\n", f, verdict(f >= 40000));
-    std::printf("  worst frame           %9.1f us (frame %d, %ld allocations; median of the rounds' worst)   goal: <= 60 us  [%s]\n",
-                w, last.worstFrame, last.worstFrameAllocations, verdict(w <= 60));
+    std::printf("  worst frame           %9.1f us (frame %d, %ld allocations, %ld page faults; median of the rounds' worst)   goal: <= 60 us  [%s]\n",
+                w, last.worstFrame, last.worstFrameAllocations, last.worstFrameFaults, verdict(w <= 60));
+    if (last.decided)
+        std::printf("  deciding frame        %9.1f us (frame %d, median, best %.1f; %ld allocations, %ld page faults)\n",
+                    median(win), last.winFrame, *std::min_element(win.begin(), win.end()), last.winAllocations, last.winFaults);
     std::printf("  most allocations      %9ld in frame %d   goal: <= 50  [%s]\n", last.mostAllocations,
                 last.mostAllocationsFrame, verdict(last.mostAllocations <= 50));
     std::printf("  steady frames         %9.3f allocations a frame (%ld frames, at most %ld in one)   goal: 0  [%s]\n",
@@ -321,7 +346,7 @@ void reportLevel(int level, int rounds, const std::string& program) {
                 last.steadyFrames, last.steadyWorst, verdict(last.steadyAllocations == 0));
     std::printf("  load                  %9.2f ms (scene file to the end of the first frame; %ld allocations, %.0f page faults)   goal: <= 3 ms  [%s]\n", l,
                 last.loadAllocations, median(faults), verdict(l <= 3));
-    if (gCallgrindFrame != -2) return;  // the instructions are counted; the spawned program is not
+    if (gCallgrindFrame != -2 || gNoProgram) return;  // the instructions are counted; the spawned program is not
     if (program.empty()) {
         std::printf("  cold start, peak RSS  (no tapworks program beside the benchmarks)\n");
         return;
@@ -417,6 +442,8 @@ int main(int argc, char** argv) {
             only = argv[++i];
         else if (!std::strcmp(argv[i], "--slow"))
             gShowSlow = true;
+        else if (!std::strcmp(argv[i], "--no-program"))
+            gNoProgram = true;
         else if (!std::strcmp(argv[i], "--trace") && i + 1 < argc) {
             ++i;
             gTraceFrame = !std::strcmp(argv[i], "steady") ? -1 : std::max(1, std::atoi(argv[i]));
@@ -428,7 +455,7 @@ int main(int argc, char** argv) {
             gCallgrindFrame = !std::strcmp(argv[i], "each") ? -1 : !std::strcmp(argv[i], "load") ? 0 : std::max(1, std::atoi(argv[i]));
         }
         else {
-            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--trace FRAME|steady] [--callgrind FRAME|each|load]\n");
+            std::fprintf(stderr, "usage: bench_levels [--rounds N] [--only level_NN|workshop] [--slow] [--no-program] [--trace FRAME|steady] [--callgrind FRAME|each|load]\n");
             return 2;
         }
     }

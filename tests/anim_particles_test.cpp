@@ -137,6 +137,43 @@ TEST_F(ParticlesTest, TimeScaleZeroFreezesTheSimulation) {
     EXPECT_EQ(ps.particles()[0].position, before);
 }
 
+// play() keeps room for everything that can be alive at once: the list never grows while the
+// effect plays (that would allocate in its frames), and a one-shot cycle does not keep room
+// for a whole lifetime of emission it never makes.
+TEST_F(ParticlesTest, PlayKeepsRoomForWhatCanBeAliveAndNoMore) {
+    struct Case {
+        const char* name;
+        bool looping;
+        float duration, lifetime, rate;
+        int burst;
+    };
+    const Case cases[] = {
+        {"one-shot confetti", false, 0.6f, 3.2f, 90.f, 90},
+        {"one-shot longer than its particles live", false, 3.f, 1.f, 30.f, 10},
+        {"looping, a burst every half second", true, 0.5f, 2.f, 10.f, 5},
+        {"looping rate only", true, 1.f, 1.5f, 40.f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& o = emitter();
+        ParticleSystem& ps = burst(o, c.burst, c.lifetime);
+        ps.looping = c.looping;
+        ps.duration = c.duration;
+        ps.emissionRate = c.rate;
+        ps.play();
+        const std::size_t room = ps.particles().capacity();
+        std::size_t most = 0;
+        for (int f = 0; f < 30 * 6; ++f) {
+            e.frames(1);
+            most = std::max(most, ps.particleCount());
+            ASSERT_EQ(ps.particles().capacity(), room) << "grew in frame " << f;
+        }
+        EXPECT_GT(most, 0u);
+        EXPECT_LT(room, most + most / 4 + 4);
+        o.setActive(false);
+    }
+}
+
 TEST(ParticlesDeterminism, SameSeedSameParticles) {
     auto run = [] {
         twtest::TestEngine e;

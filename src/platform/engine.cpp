@@ -5,9 +5,30 @@
 #include <climits>
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tw {
 
 namespace {
+// Freed heap memory stays with the process instead of going back to the system at every
+// free: a page handed back costs a fault (a few microseconds on a VM) when it is needed
+// again, and a game needs it again at once — the next level's load, the win screen and its
+// confetti in the frame a level is won. Large blocks come from the heap for the same reason.
+// The heap is a few megabytes, so this keeps little.
+void keepFreedHeap() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        constexpr int kKeep = 8 << 20;
+        mallopt(M_TRIM_THRESHOLD, kKeep);
+        mallopt(M_MMAP_THRESHOLD, kKeep);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
 std::vector<ModuleEntry>& moduleList() {
     static std::vector<ModuleEntry> list;
     return list;
@@ -39,6 +60,7 @@ Engine::Engine(EngineConfig config)
       world_(*this),
       scenes_(*this),
       screenSize_(config_.screenSize) {
+    keepFreedHeap();
     prefs_.open(config_.prefsPath);
     prefs_.setSaveListener([this](int keys) { events_.emit("store_save", {{"keys", keys}}); });
     for (const auto& m : engineModules()) {

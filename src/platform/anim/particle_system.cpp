@@ -38,12 +38,16 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
 TW_COMPONENT(ParticleSystem);
 
 void ParticleSystem::reserveForRate(float rate) {
-    // Room for a burst and a lifetime of emission at once, so the effect does not grow its
-    // list particle by particle in the frames it plays. A particle goes in the first frame
-    // past its lifetime, after that frame's new ones came: one slow frame's emission more.
+    // Room for what can be alive at once, so the effect does not grow its list particle by
+    // particle in the frames it plays. A particle goes in the first frame past its lifetime,
+    // after that frame's new ones came: one slow frame's emission more. A one-shot cycle emits
+    // for its duration only, and a looping one adds a burst every cycle.
     constexpr float kSlowFrame = 0.1f;
-    const float alive = static_cast<float>(std::max(0, burstCount)) +
-                        std::max(0.f, rate) * (std::max(0.f, startLifetime) + kSlowFrame) + 2.f;
+    const float life = std::max(0.f, startLifetime) + kSlowFrame;
+    const float cycle = std::max(0.f, duration);
+    const float emitting = looping ? life : std::min(life, cycle + kSlowFrame);
+    const float bursts = looping && cycle > 0.f ? std::floor(life / cycle) + 1.f : 1.f;
+    const float alive = static_cast<float>(std::max(0, burstCount)) * bursts + std::max(0.f, rate) * emitting + 2.f;
     const float cap = static_cast<float>(std::max(0, maxParticles));
     particles_.reserve(static_cast<std::size_t>(std::min(alive, cap)));
 }
@@ -68,43 +72,54 @@ void ParticleSystem::clear() {
     if (!emitting_) playing_ = false;
 }
 
+namespace {
+// A point on the unit circle, uniform in angle, from 24 random bits: 21 of them place it within
+// an eighth of the circle, where short series are good to a few parts in ten million, and three
+// pick which eighth (by swapping and mirroring the pair). Effects need the spread, not sincos.
+inline Vec2 unitCircle(std::uint32_t bits) {
+    constexpr float kEighth = 0.785398163397f / static_cast<float>(1u << 21);  // pi/4 over 2^21
+    const float a = static_cast<float>(bits & ((1u << 21) - 1)) * kEighth;
+    const float a2 = a * a;
+    const float s = a * (1.f + a2 * (-1.f / 6 + a2 * (1.f / 120 + a2 * (-1.f / 5040))));
+    const float c = 1.f + a2 * (-0.5f + a2 * (1.f / 24 + a2 * (-1.f / 720 + a2 * (1.f / 40320))));
+    const bool swap = bits & (1u << 21);
+    float x = swap ? s : c, y = swap ? c : s;
+    if (bits & (1u << 22)) x = -x;
+    if (bits & (1u << 23)) y = -y;
+    return {x, y};
+}
+}  // namespace
+
 void ParticleSystem::emit(int count) {
     const int cap = std::max(0, maxParticles);
     if (count <= 0 || particles_.size() >= static_cast<std::size_t>(cap) || !(startLifetime > 0.f)) return;
+    count = std::min(count, cap - static_cast<int>(particles_.size()));
     // The pose is worked out once for the whole batch: a burst of confetti deep in the UI
     // would otherwise walk its parents twice per particle.
     const Vec3 position = simulateInWorldSpace ? transform().position() : Vec3(0.f);
-    const Quat rotation = simulateInWorldSpace ? transform().rotation() : Quat(1.f, 0.f, 0.f, 0.f);
+    const glm::mat3 turn = simulateInWorldSpace ? glm::mat3_cast(transform().rotation()) : glm::mat3(1.f);
     auto* module = engine().module<ParticleModule>();
     Random& rnd = module ? module->random() : engine().random();
     const float cone = glm::radians(std::clamp(coneAngle, 0.f, 180.f));
+    // 1 - cos of the cone's half angle: how far down the unit sphere it reaches.
     const float capDepth = 1.f - std::cos(cone);
-    for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(cap); ++i)
-        spawn(position, rotation, capDepth, rnd);
-}
-
-void ParticleSystem::spawn(const Vec3& position, const Quat& rotation, float capDepth, Random& rnd) {
-    // Uniform over the spherical cap of the cone.
-    const float cosT = 1.f - rnd.range(0.f, 1.f) * capDepth;
-    const float sinT = std::sqrt(std::max(0.f, 1.f - cosT * cosT));
-    const float phi = rnd.range(0.f, 1.f) * 6.28318530718f;
-    Vec3 dir(sinT * std::cos(phi), cosT, sinT * std::sin(phi));
-
-    Particle p;
-    if (simulateInWorldSpace) {
-        dir = rotation * dir;
-        p.position = position;
+    static const Color palette[] = {{1.f, 0.36f, 0.42f, 1.f}, {1.f, 0.78f, 0.2f, 1.f}, {0.3f, 0.78f, 0.45f, 1.f},
+                                    {0.3f, 0.6f, 1.f, 1.f},   {0.72f, 0.45f, 1.f, 1.f}, {1.f, 0.55f, 0.2f, 1.f}};
+    // Kept in locals: the stores into the list would make the compiler read every setting again.
+    const bool colours = confettiColors;
+    const float speed = startSpeed, size = startSize, lifetime = startLifetime;
+    const Color colour = startColor;
+    for (int i = 0; i < count; ++i) {
+        // One draw a particle: 24 bits for the height on the cone's spherical cap (uniform over
+        // its area), 24 for the way round, 16 for the colour.
+        const std::uint64_t bits = rnd.next();
+        const float cosT = 1.f - static_cast<float>(bits & 0xffffff) * (capDepth / static_cast<float>(1u << 24));
+        const float sinT = std::sqrt(std::max(0.f, 1.f - cosT * cosT));
+        const Vec2 round = unitCircle(static_cast<std::uint32_t>(bits >> 24) & 0xffffff);
+        const Vec3 dir = turn * Vec3(sinT * round.x, cosT, sinT * round.y);
+        const Color tint = colours ? palette[((bits >> 48) * 6) >> 16] : Color(1.f);
+        particles_.push_back(Particle{position, dir * speed, colour * tint, size, 0.f, lifetime, tint});
     }
-    p.velocity = dir * startSpeed;
-    if (confettiColors) {
-        static const Color palette[] = {{1.f, 0.36f, 0.42f, 1.f}, {1.f, 0.78f, 0.2f, 1.f}, {0.3f, 0.78f, 0.45f, 1.f},
-                                        {0.3f, 0.6f, 1.f, 1.f},   {0.72f, 0.45f, 1.f, 1.f}, {1.f, 0.55f, 0.2f, 1.f}};
-        p.tint = palette[rnd.rangeInt(0, 6)];
-    }
-    p.color = startColor * p.tint;
-    p.size = startSize;
-    p.lifetime = startLifetime;
-    particles_.push_back(p);
 }
 
 void ParticleSystem::simulate(float dt) {

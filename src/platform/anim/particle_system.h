@@ -77,11 +77,6 @@ public:
     static void describe(TypeBuilder<ParticleSystem>& t);
 
 private:
-    // One particle, born at `position` heading along `rotation` (world space) or at the
-    // system's origin (local space).
-    // `capDepth` is 1 - cos of the cone's half angle: how far down the unit sphere it reaches.
-    void spawn(const Vec3& position, const Quat& rotation, float capDepth, Random& random);
-
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool emitting_ = false;
