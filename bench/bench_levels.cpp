@@ -147,10 +147,15 @@ void printStacks(long frames, const std::vector<char>& steady, bool steadyOnly) 
 
 // ---- one replay of a shipped level ----
 
-long minorFaults() {
+struct ThreadCounts {
+    long faults = 0;       // minor page faults
+    long preemptions = 0;  // involuntary context switches: the core given to another thread
+};
+
+ThreadCounts threadCounts() {
     rusage u{};
     getrusage(RUSAGE_THREAD, &u);
-    return u.ru_minflt;
+    return {u.ru_minflt, u.ru_nivcsw};
 }
 
 struct Replay {
@@ -164,6 +169,7 @@ struct Replay {
     int worstFrame = -1;
     long worstFrameAllocations = 0;
     long worstFrameFaults = 0;  // minor page faults: first touches of fresh memory
+    long worstFramePreemptions = 0;
     double winMicros = 0;       // the frame that decides the level
     int winFrame = -1;
     long winAllocations = 0, winFaults = 0;
@@ -172,6 +178,8 @@ struct Replay {
     long steadyFrames = 0, steadyAllocations = 0, steadyWorst = 0;
     int frames = 0;
     std::vector<char> steady;  // by frame number
+    std::vector<double> frameMicros;  // by frame number less one
+    std::vector<long> frameAllocations, frameFaults;  // likewise
 };
 
 int gTraceFrame = -2;  // -1: every steady frame; -2: no tracing
@@ -201,12 +209,15 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
     double total = 0;
     std::vector<std::pair<long, bool>> perFrame;  // allocations, a tap's press or release
     perFrame.reserve(30 * 300);
+    r.frameMicros.reserve(30 * 300);
+    r.frameAllocations.reserve(30 * 300);
+    r.frameFaults.reserve(30 * 300);
     // To the decision and one second of the win or loss screen after it.
     for (int f = 1; f < 30 * 300; ++f) {
         gTracing = gTraceFrame == f || gTraceFrame == -1;
         gFrame = f;
         const long a0 = twbench::allocations();
-        const long faults0 = minorFaults();
+        const ThreadCounts counts0 = threadCounts();
         const bool collect = gCallgrindFrame == f || gCallgrindFrame == -1;
         if (collect) CALLGRIND_TOGGLE_COLLECT;
         const auto s = Clock::now();
@@ -217,16 +228,22 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
             if (gCallgrindFrame == -1) CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(f)).c_str());
         }
         const long allocs = twbench::allocations() - a0;
-        const long faults = minorFaults() - faults0;
+        const ThreadCounts counts = threadCounts();
+        const long faults = counts.faults - counts0.faults, preemptions = counts.preemptions - counts0.preemptions;
         gTracing = false;
         total += us;
-        if (gShowSlow && us > 60) std::printf("    frame %d: %.1f us, %ld allocations, %ld page faults\n", f, us, allocs, faults);
+        r.frameMicros.push_back(us);
+        r.frameAllocations.push_back(allocs);
+        r.frameFaults.push_back(faults);
+        if (gShowSlow && us > 60)
+            std::printf("    frame %d: %.1f us, %ld allocations, %ld page faults, %ld preemptions\n", f, us, allocs, faults, preemptions);
         ++r.frames;
         if (us > r.worstMicros) {
             r.worstMicros = us;
             r.worstFrame = f;
             r.worstFrameAllocations = allocs;
             r.worstFrameFaults = faults;
+            r.worstFramePreemptions = preemptions;
         }
         if (allocs > r.mostAllocations) {
             r.mostAllocations = allocs;
@@ -317,14 +334,15 @@ void reportLevel(int level, int rounds, const std::string& program) {
         printStacks(gTraceFrame == -1 ? r.steadyFrames : 1, r.steady, gTraceFrame == -1);
         return;
     }
-    std::vector<double> fps, worst, load, faults, win;
+    std::vector<double> fps, load, faults, win;
+    std::vector<Replay> played;  // each round's worst and frame times
     Replay last;
     if (gCallgrindFrame != -2) rounds = 1;
     for (int i = 0; i < rounds; ++i) {
         last = replayLevel(level, taps);
         if (!last.ok) break;
+        played.push_back(last);
         fps.push_back(last.framesPerSecond);
-        worst.push_back(last.worstMicros);
         win.push_back(last.winMicros);
         load.push_back(last.loadMicros / 1000.0);
         faults.push_back(static_cast<double>(last.loadFaults));
@@ -332,10 +350,33 @@ void reportLevel(int level, int rounds, const std::string& program) {
     std::printf("level_%02d: %d frames by its solution (%zu taps), %s\n", level, last.frames, taps.size(),
                 !last.ok ? "DID NOT LOAD" : last.decided ? "decided" : "NOT DECIDED");
     if (!last.ok) return;
-    const double f = median(fps), w = median(worst), l = median(load);
+    const double f = median(fps), l = median(load);
     std::printf("  frames/s              %9.0f   goal: >= 40000  [%s]\n", f, verdict(f >= 40000));
-    std::printf("  worst frame           %9.1f us (frame %d, %ld allocations, %ld page faults; median of the rounds' worst)   goal: <= 60 us  [%s]\n",
-                w, last.worstFrame, last.worstFrameAllocations, last.worstFrameFaults, verdict(w <= 60));
+    // The replays are deterministic, so a frame's own cost shows in every round, while an
+    // interrupt or another process on the core lands on some frame of one round. The worst
+    // frame is the one whose median over the rounds is highest; each round's slowest is shown
+    // beside it.
+    double w = 0;
+    int wFrame = -1;
+    for (std::size_t i = 0; i < last.frameMicros.size(); ++i) {
+        std::vector<double> times;
+        for (const Replay& p : played)
+            if (i < p.frameMicros.size()) times.push_back(p.frameMicros[i]);
+        if (const double m = median(times); m > w) w = m, wFrame = static_cast<int>(i) + 1;
+    }
+    long wAllocations = 0, wFaults = 0;
+    for (const Replay& p : played)
+        if (wFrame > 0 && wFrame <= static_cast<int>(p.frameFaults.size())) {
+            wAllocations = std::max(wAllocations, p.frameAllocations[static_cast<std::size_t>(wFrame - 1)]);
+            wFaults = std::max(wFaults, p.frameFaults[static_cast<std::size_t>(wFrame - 1)]);
+        }
+    std::printf("  worst frame           %9.1f us (frame %d, its median over %zu rounds; %ld allocations, at most %ld page faults)   goal: <= 60 us  [%s]\n",
+                w, wFrame, played.size(), wAllocations, wFaults, verdict(w <= 60));
+    std::printf("  each round's slowest ");
+    for (const Replay& p : played)
+        std::printf(" %.1f us (frame %d, %ld allocations, %ld page faults, %ld preemptions)", p.worstMicros, p.worstFrame,
+                    p.worstFrameAllocations, p.worstFrameFaults, p.worstFramePreemptions);
+    std::printf("\n");
     if (last.decided)
         std::printf("  deciding frame        %9.1f us (frame %d, median, best %.1f; %ld allocations, %ld page faults)\n",
                     median(win), last.winFrame, *std::min_element(win.begin(), win.end()), last.winAllocations, last.winFaults);
