@@ -167,4 +167,21 @@ TEST_F(Screenshot, GlesContextDrawsTheSamePicture) {
     EXPECT_LT(differ, gl.rgb.size() / 1000) << "GL and GLES pictures differ in " << differ << " channels";
 }
 
+// With no --log, the windowed game logs beside the store it was given, not in the player's
+// data folder (a test or benchmark run must leave that alone).
+TEST(WindowedLog, GoesBesideTheStoreItWasGiven) {
+    TW_SKIP_WITHOUT_XVFB();
+    twtest::TempDir dir;
+    const fs::path store = dir.path() / "saves" / "prefs.sqlite";
+    fs::create_directory(store.parent_path());
+    const std::string out = (dir.path() / "run.out").string();
+    const std::string cmd = twtest::windowedCommand("--prefs " + store.string() + " --seconds 0.3 >" + out + " 2>&1");
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(store.parent_path() / "tapworks.log");
+    ASSERT_TRUE(in) << "no tapworks.log beside " << store;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("scene 0 loaded"), std::string::npos) << text;
+    EXPECT_EQ((fs::status(store.parent_path() / "tapworks.log").permissions() & fs::perms::group_all), fs::perms::none);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/headless.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -44,7 +45,11 @@ bool readStartupScript(const RunOptions& o, std::vector<ScriptAction>& out) {
 bool startGame(Engine& engine, const RunOptions& o) {
     // A played game keeps its log beside the store; headless runs only when asked to.
     std::string logPath = o.logPath;
-    if (logPath.empty() && !engine.config().headless) logPath = PreferencesStore::defaultDirectory() + "/tapworks.log";
+    if (logPath.empty() && !engine.config().headless) {
+        // The store's own folder, so a run given --prefs never writes into the player's data.
+        const std::filesystem::path folder = std::filesystem::path(engine.config().prefsPath).parent_path();
+        logPath = (folder.empty() ? std::filesystem::path("tapworks.log") : folder / "tapworks.log").string();
+    }
     if (!logPath.empty() && !engine.log().openFile(logPath))
         std::fprintf(stderr, "tapworks: cannot write the log file %s\n", logPath.c_str());
     if (o.events) {
