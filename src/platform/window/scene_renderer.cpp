@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/anim/particle_system.h"
@@ -116,12 +117,18 @@ bool SceneRenderer::init() {
     ok = cover_->load(log, dir, "ui.vert", "ui_plain.frag", gles_) && ok;
     // Without the depth pass the planar shadows stand in (TAPWORKS_SHADOWS=0 asks for that);
     // TAPWORKS_SHADOWS=whole draws the whole map again whenever a caster moved.
+    // TAPWORKS_SHADOWS=check compares every map kept or drawn in part with one drawn whole.
     const char* shadows = std::getenv("TAPWORKS_SHADOWS");
     partsOn_ = !(shadows && std::string(shadows) == "whole");
+    checkOn_ = shadows && std::string(shadows) == "check" && !gles_;
     if (shadows && std::string(shadows) == "0")
         log.info("video: shadow map off (TAPWORKS_SHADOWS=0); planar shadows only");
     else if (depth_->load(log, dir, "shadow_depth.vert", "shadow_depth.frag", gles_) && !shadowMap_.init(kShadowMapSize))
         log.warning("video: no depth-texture framebuffer; only the planar shadows are drawn");
+    if (checkOn_ && shadowMap_.valid() && checkMap_.init(kShadowMapSize))
+        log.info("video: shadow map checked against a whole redraw every frame (TAPWORKS_SHADOWS=check)");
+    else
+        checkOn_ = false;
     // TAPWORKS_BACKDROP=full keeps the scene behind a screen at the window's own resolution.
     const char* backdrop = std::getenv("TAPWORKS_BACKDROP");
     backdropOn_ = !(backdrop && std::string(backdrop) == "full");
@@ -163,6 +170,10 @@ bool SceneRenderer::init() {
 }
 
 SceneRenderer::~SceneRenderer() {
+    if (checkOn_)
+        engine_.log().info("video: shadow map check: " + std::to_string(checks_) + " maps kept or drawn in part (" +
+                           std::to_string(checkedParts_) + " in part) compared with a whole redraw, " + std::to_string(checkFaults_) +
+                           " differed");
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (skyVbo_) glDeleteBuffers(1, &skyVbo_);
     if (skyEbo_) glDeleteBuffers(1, &skyEbo_);
@@ -394,10 +405,10 @@ SceneRenderer::MapRedraw SceneRenderer::shadowMapRedraw() {
     }
     if (!moved) return MapRedraw::kNone;
     if (!partsOn_) return MapRedraw::kWhole;
-    // In texels, with a margin: a caster that moved by under the tolerance and is drawn again
-    // in the part lies within half a texel of where it was drawn outside it.
+    // In texels, with a margin against rounding at the footprints' edges (clamped first: a far
+    // caster's footprint would overflow an int).
     const int size = shadowMap_.size();
-    const auto texel = [&](float ndc) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+    const auto texel = [&](float ndc) { return (std::clamp(ndc, -2.f, 2.f) * 0.5f + 0.5f) * static_cast<float>(size); };
     const int x0 = std::max(0, static_cast<int>(std::floor(texel(lo.x))) - kShadowPartMargin);
     const int y0 = std::max(0, static_cast<int>(std::floor(texel(lo.y))) - kShadowPartMargin);
     const int x1 = std::min(size, static_cast<int>(std::ceil(texel(hi.x))) + kShadowPartMargin);
@@ -449,13 +460,18 @@ void SceneRenderer::drawShadowMap(int& drawCalls) {
         return a.mesh->id() != b.mesh->id() ? a.mesh->id() < b.mesh->id() : a.order < b.order;
     });
     const MapRedraw redraw = shadowMapRedraw();
-    if (redraw == MapRedraw::kNone) return;
+    if (redraw == MapRedraw::kNone) {
+        if (checkOn_) checkShadowMap(false);
+        return;
+    }
     RenderStats& stats = Graphics::of(engine_).stats();
     stats.shadowMapDrawn = true;
     if (redraw == MapRedraw::kPart) {
         // With the matrix the rest of the map was drawn with: every caster reaching into the
         // part, the moved ones at their new place. Only those that moved are taken as drawn
-        // where they are now; the others keep the place the whole map shows them at.
+        // where they are now; the others are drawn where the rest of the map shows them (a
+        // caster that crept by under the tolerance would otherwise step at the part's edge),
+        // so the map stays what drawing every caster at its kept place would give.
         const int size = shadowMap_.size();
         const float nx0 = 2.f * static_cast<float>(part_.x) / static_cast<float>(size) - 1.f;
         const float ny0 = 2.f * static_cast<float>(part_.y) / static_cast<float>(size) - 1.f;
@@ -468,8 +484,11 @@ void SceneRenderer::drawShadowMap(int& drawCalls) {
             DrawnCaster& d = drawnCasters_[i];
             if (driftBound(it.model, d.model, d.radius) > tolerance) d.model = it.model;
             Vec2 lo(1e9f), hi(-1e9f);
-            growFootprint(drawnLightViewProj_ * it.model, it.mesh->bounds(), lo, hi);
-            if (hi.x > nx0 && lo.x < nx1 && hi.y > ny0 && lo.y < ny1) partCasters_.push_back(it);
+            growFootprint(drawnLightViewProj_ * d.model, it.mesh->bounds(), lo, hi);
+            if (hi.x > nx0 && lo.x < nx1 && hi.y > ny0 && lo.y < ny1) {
+                partCasters_.push_back(it);
+                partCasters_.back().model = d.model;
+            }
         }
         stats.shadowMapPart = true;
         if (!partLogged_) {
@@ -479,6 +498,7 @@ void SceneRenderer::drawShadowMap(int& drawCalls) {
         shadowMap_.begin(part_.x, part_.y, part_.w, part_.h);
         drawCasters(partCasters_, drawnLightViewProj_, drawCalls);
         glDisable(GL_SCISSOR_TEST);
+        if (checkOn_) checkShadowMap(true);
         return;
     }
     drawnCasters_.clear();
@@ -492,6 +512,34 @@ void SceneRenderer::drawShadowMap(int& drawCalls) {
     shadowDrawn_ = true;
     shadowMap_.begin();
     drawCasters(casters_, drawnLightViewProj_, drawCalls);
+}
+
+void SceneRenderer::checkShadowMap(bool part) {
+    // Every caster at the place the map holds it at, drawn whole into a map of its own.
+    partCasters_.clear();
+    for (std::size_t i = 0; i < casters_.size(); ++i) {
+        partCasters_.push_back(casters_[i]);
+        partCasters_.back().model = drawnCasters_[i].model;
+    }
+    int calls = 0;
+    checkMap_.begin();
+    drawCasters(partCasters_, drawnLightViewProj_, calls);
+    if (!shadowMap_.read(checkKept_) || !checkMap_.read(checkWhole_)) {
+        engine_.log().warning("video: shadow map check: the depth texels cannot be read back; check off");
+        checkOn_ = false;
+        return;
+    }
+    ++checks_;
+    checkedParts_ += part ? 1 : 0;
+    long differ = 0;
+    for (std::size_t i = 0; i < checkKept_.size(); ++i) differ += checkKept_[i] != checkWhole_[i] ? 1 : 0;
+    if (differ == 0) return;
+    if (++checkFaults_ <= 5)
+        engine_.log().warning("video: shadow map check: " + std::to_string(differ) + " texels differ from a whole redraw (" +
+                              (part ? "drawn in part at " + std::to_string(part_.x) + "," + std::to_string(part_.y) + " " +
+                                          std::to_string(part_.w) + "x" + std::to_string(part_.h)
+                                    : std::string("kept")) +
+                              ")");
 }
 
 void SceneRenderer::drawParticles(const Mat4& viewProj, const Mat4& view, int& drawCalls) {

@@ -117,6 +117,13 @@ private:
     bool partsOn_ = true;  // TAPWORKS_SHADOWS=whole draws the whole map whenever a caster moved
     std::vector<Item> partCasters_;
     bool partLogged_ = false;
+    // TAPWORKS_SHADOWS=check: each kept or partly drawn map against a whole redraw of every
+    // caster where the map holds it, texel for texel (desktop GL, which can read depth back).
+    void checkShadowMap(bool part);
+    bool checkOn_ = false;
+    ShadowMap checkMap_;
+    std::vector<std::uint32_t> checkKept_, checkWhole_;
+    long checks_ = 0, checkedParts_ = 0, checkFaults_ = 0;
     bool shadowDrawn_ = false;  // the map holds a picture
     std::vector<DrawnCaster> drawnCasters_;
     Mat4 drawnLightViewProj_{1.f};

@@ -70,4 +70,14 @@ void ShadowMap::begin(int x, int y, int w, int h) {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+bool ShadowMap::read(std::vector<std::uint32_t>& out) const {
+    out.assign(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_), 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size_, size_, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, out.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
 }  // namespace tw

@@ -1,6 +1,9 @@
 #pragma once
 // The sun's shadow map: a depth texture seen from the directional light over a square box
 // that follows the camera's view, sampled by the lit shader with hardware depth compare.
+#include <cstdint>
+#include <vector>
+
 #include "platform/math.h"
 #include "platform/window/gl.h"
 
@@ -33,6 +36,8 @@ public:
     // Binds the framebuffer and clears only the texels x..x+w, y..y+h, leaving the scissor
     // on them for the draws that follow (the caller turns it off).
     void begin(int x, int y, int w, int h);
+    // Reads every texel's depth (desktop GL only; false where the context cannot).
+    bool read(std::vector<std::uint32_t>& out) const;
 
 private:
     GLuint fbo_ = 0, depth_ = 0;
