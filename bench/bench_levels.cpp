@@ -1,8 +1,11 @@
 // Every shipped level played headless by its recorded solution, frame by frame: frames per
 // second, the worst frame (the winning frames included) with its heap allocations, the
 // allocations of steady frames, the load (scene file to the end of the first frame), and the
-// real program's cold start to its first frame and peak resident size. Then the workshop of
-// the demo build list (20 platforms, 10 catapults, 10 ropes kept moving by a tap every 0.9 s).
+// real program's cold start to its first frame and peak resident size. The load is timed twice:
+// after another level's load, whose parsed files are kept (as when the player goes on to the
+// next level), and as the first load in the process, with no asset file parsed yet. Then the
+// workshop of the demo build list (20 platforms, 10 catapults, 10 ropes kept moving by a tap
+// every 0.9 s).
 // Each figure is printed beside its goal; timings are medians of several rounds.
 //
 // A steady frame is one of play before the level is decided, without a tap's press or
@@ -19,7 +22,8 @@
 // --callgrind plays each chosen level once under `valgrind --tool=callgrind --collect-atstart=no`
 // and collects that frame only, or every frame into a dump of its own ("frame N"): instruction
 // counts per frame, steady where wall time on a shared machine is not. `--callgrind load`
-// collects the load alone (the start and the first frame).
+// collects the load alone (the start and the first frame), the first load in the process and
+// the load after another level in dumps of their own ("level_NN first load", "level_NN load").
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -47,6 +51,7 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/json_cache.h"
 #include "replay/level_replay.h"
 #include "support/alloc_count.h"
 
@@ -187,8 +192,52 @@ int gCallgrindFrame = -2;  // -1: each frame in a dump of its own; -2: none; 0: 
 bool gShowSlow = false;
 bool gNoProgram = false;  // --no-program: the replays only
 
+// What a level's load finds parsed already: nothing (the first load in the process), or the
+// files of another level loaded just before (the neighbouring one).
+enum class Before { Nothing, AnotherLevel };
+
+void prepareLoad(int level, Before before) {
+    tw::forgetParsedJson();
+    if (before == Before::Nothing) return;
+    LevelPlay other(LevelPlay::Options{});
+    if (other.start(level == 1 ? 2 : level - 1, {})) other.step();
+}
+
+std::string dumpName(int level, const char* what) {
+    char name[64];
+    std::snprintf(name, sizeof name, "level_%02d %s", level, what);
+    return name;
+}
+
+struct FirstLoad {
+    bool ok = false;
+    double micros = 0;
+    long allocations = 0;
+};
+
+// The start and first frame of `level` with nothing parsed yet.
+FirstLoad firstLoad(int level, const std::vector<double>& taps) {
+    prepareLoad(level, Before::Nothing);
+    FirstLoad r;
+    auto play = std::make_unique<LevelPlay>(LevelPlay::Options{});
+    if (gCallgrindFrame == 0) CALLGRIND_TOGGLE_COLLECT;
+    const long a0 = twbench::allocations();
+    const auto t0 = Clock::now();
+    r.ok = play->start(level, taps);
+    if (r.ok) play->step();
+    r.micros = micros(Clock::now() - t0);
+    r.allocations = twbench::allocations() - a0;
+    if (gCallgrindFrame == 0) {
+        CALLGRIND_TOGGLE_COLLECT;
+        const std::string dump = dumpName(level, "first load");
+        CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    }
+    return r;
+}
+
 Replay replayLevel(int level, const std::vector<double>& taps) {
     Replay r;
+    prepareLoad(level, Before::AnotherLevel);
     LevelPlay::Options o;
     auto play = std::make_unique<LevelPlay>(o);
     rusage u0{}, u1{};
@@ -199,7 +248,11 @@ Replay replayLevel(int level, const std::vector<double>& taps) {
     const bool started = play->start(level, taps);
     if (started) play->step();
     r.loadMicros = micros(Clock::now() - t0);
-    if (gCallgrindFrame == 0) CALLGRIND_TOGGLE_COLLECT;
+    if (gCallgrindFrame == 0) {
+        CALLGRIND_TOGGLE_COLLECT;
+        const std::string dump = dumpName(level, "load");
+        CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    }
     getrusage(RUSAGE_SELF, &u1);
     if (!started) return r;
     r.loadFaults = u1.ru_minflt - u0.ru_minflt;
@@ -334,11 +387,16 @@ void reportLevel(int level, int rounds, const std::string& program) {
         printStacks(gTraceFrame == -1 ? r.steadyFrames : 1, r.steady, gTraceFrame == -1);
         return;
     }
-    std::vector<double> fps, load, faults, win;
+    std::vector<double> fps, load, faults, win, first;
     std::vector<Replay> played;  // each round's worst and frame times
     Replay last;
+    FirstLoad lastFirst;
     if (gCallgrindFrame != -2) rounds = 1;
     for (int i = 0; i < rounds; ++i) {
+        if (gCallgrindFrame == -2 || gCallgrindFrame == 0) {
+            lastFirst = firstLoad(level, taps);
+            if (lastFirst.ok) first.push_back(lastFirst.micros / 1000.0);
+        }
         last = replayLevel(level, taps);
         if (!last.ok) break;
         played.push_back(last);
@@ -385,8 +443,13 @@ void reportLevel(int level, int rounds, const std::string& program) {
     std::printf("  steady frames         %9.3f allocations a frame (%ld frames, at most %ld in one)   goal: 0  [%s]\n",
                 last.steadyFrames ? static_cast<double>(last.steadyAllocations) / last.steadyFrames : 0.0,
                 last.steadyFrames, last.steadyWorst, verdict(last.steadyAllocations == 0));
-    std::printf("  load                  %9.2f ms (scene file to the end of the first frame; %ld allocations, %.0f page faults)   goal: <= 3 ms  [%s]\n", l,
+    std::printf("  load                  %9.2f ms (scene file to the end of the first frame, after another level; %ld allocations, %.0f page faults)   goal: <= 3 ms  [%s]\n", l,
                 last.loadAllocations, median(faults), verdict(l <= 3));
+    if (!first.empty()) {
+        const double fl = median(first);
+        std::printf("  first load            %9.2f ms (the same with no file parsed yet in the process; %ld allocations)   goal: <= 3 ms  [%s]\n",
+                    fl, lastFirst.allocations, verdict(fl <= 3));
+    }
     if (gCallgrindFrame != -2 || gNoProgram) return;  // the instructions are counted; the spawned program is not
     if (program.empty()) {
         std::printf("  cold start, peak RSS  (no tapworks program beside the benchmarks)\n");

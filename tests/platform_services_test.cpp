@@ -55,6 +55,48 @@ TEST(Localization, BadTablesAreRefusedNamingTheFileAndKeepWhatWasRead) {
     EXPECT_EQ(loc.text("a"), "A");
 }
 
+// The tables are read again at every level start; each read follows the file as it is now.
+TEST(Localization, TablesReadAgainFollowTheirFileAsItIsEdited) {
+    twtest::TempDir dir;
+    Log log;
+    log.setStderrLevel(LogLevel::Error);
+    std::string error;
+    log.addListener([&](LogLevel, std::string_view s) { error = s; });
+    Localization loc(log, dir.path().string()), other(log, dir.path().string());
+    struct Step {
+        std::string file;
+        bool ok;
+        std::string pause;  // its English text after the read
+        std::size_t languages;
+    } steps[] = {
+        {R"({"languages": ["English"], "keys": {"pause": {"English": "Pause"}}})", true, "Pause", 1},
+        {R"({"languages": ["English"], "keys": {"pause": {"English": "Pause"}}})", true, "Pause", 1},
+        {R"({"languages": ["English"], "keys": {"pause": {"English": "Hold!"}}})", true, "Hold!", 1},
+        {R"({"languages": ["English", "German"], "keys": {"pause": {"English": "Wait"}}})", true, "Wait", 2},
+        {R"({"languages": ["English"], "keys": {"pause": {"English": "Wait")", false, "Wait", 2},
+        {R"({"languages": ["English"], "keys": {"pause": {"English": 5}}})", false, "Wait", 2},
+        {R"({"languages": ["English"], "keys": {"pause": {"English": 5}}})", false, "Wait", 2},
+        {R"({"languages": ["English"], "keys": {"pause": {"English": "Pause"}}})", true, "Pause", 1},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        dir.write("Localization.json", s.file);
+        error.clear();
+        EXPECT_EQ(loc.readTables("Localization"), s.ok) << "step " << i;
+        if (!s.ok) {
+            EXPECT_NE(error.find("Localization.json"), std::string::npos) << "step " << i << ": " << error;
+        }
+        EXPECT_EQ(loc.text("pause"), s.pause) << "step " << i;
+        EXPECT_EQ(loc.languages().size(), s.languages) << "step " << i;
+        // Another engine's tables read the same file on their own.
+        if (i == 2) {
+            ASSERT_TRUE(other.readTables("Localization"));
+            EXPECT_EQ(other.text("pause"), "Hold!");
+        }
+    }
+    EXPECT_EQ(other.text("pause"), "Hold!");
+}
+
 TEST(Localization, DeviceLanguageFollowsTheUsualPrecedence) {
     const std::vector<std::string> game = {"English", "German", "Russian"};
     struct Case {

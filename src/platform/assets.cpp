@@ -13,7 +13,6 @@
 
 namespace tw {
 
-namespace {
 // In one read of the size the file has (no stream buffer, no copy).
 bool readWholeFile(const std::string& file, std::string& out) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -36,7 +35,6 @@ bool readWholeFile(const std::string& file, std::string& out) {
     out.resize(used);
     return ok;
 }
-}  // namespace
 
 std::string Assets::readText(const std::string& relative) const {
     const std::string file = path(relative);
@@ -51,6 +49,10 @@ bool Assets::tryReadText(const std::string& relative, std::string& out) const {
 
 nlohmann::json Assets::readJson(const std::string& relative) const {
     return parseJsonText(readText(relative), path(relative));
+}
+
+JsonTree Assets::readJsonTree(const std::string& relative) const {
+    return parsedJson(path(relative), readText(relative));
 }
 
 void Assets::checkTemplateName(const std::string& name) {
@@ -74,7 +76,7 @@ SceneObject& Assets::prototype(const std::string& name) {
     building_.insert(name);
     const std::string rel = "templates/" + name + ".json";
     try {
-        SceneObject& root = buildTemplateFile(engine_, readJson(rel), path(rel));
+        SceneObject& root = buildTemplateFile(engine_, *readJsonTree(rel), path(rel));
         building_.erase(name);
         prototypes_[name] = &root;
         return root;

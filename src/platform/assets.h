@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_cache.h"
+
 namespace tw {
 
 class Engine;
@@ -18,6 +20,9 @@ class AssetError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The bytes of any file, in one read of its size; false when it cannot be read.
+bool readWholeFile(const std::string& file, std::string& out);
 
 class Assets {
 public:
@@ -32,6 +37,9 @@ public:
     bool tryReadText(const std::string& relative, std::string& out) const;
     // Parses a JSON asset; throws AssetError naming the file on failure.
     nlohmann::json readJson(const std::string& relative) const;
+    // The same, as the process's shared tree of the file (json_cache.h): no parse when its
+    // bytes are the ones parsed before.
+    JsonTree readJsonTree(const std::string& relative) const;
     // The prototype of `assets/templates/<name>.json`, built once and kept inactive;
     // throws AssetError (naming file, object and field) when it cannot be built.
     SceneObject& prototype(const std::string& name);

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #if defined(__EMSCRIPTEN__)
 #include <SDL2/SDL_locale.h>
@@ -18,20 +16,21 @@ namespace tw {
 
 bool Localization::readTables(const std::string& name) {
     const std::string file = directory_ + "/" + name + ".json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(file, text)) {
         log_.error("localization: cannot read " + file);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json j;
+    // Read again at every level start: the tree is the process's shared one.
+    JsonTree tree;
     try {
-        j = parseJsonText(text.str(), file);
+        tree = parsedJson(file, std::move(text));
     } catch (const AssetError& e) {
         log_.error(std::string("localization: ") + e.what());
         return false;
     }
+    if (tree == tablesFrom_) return true;  // the file is as the tables were made from it
+    const nlohmann::json& j = *tree;
     if (!j.is_object() || !j.contains("languages") || !j["languages"].is_array() || !j.contains("keys") ||
         !j["keys"].is_object()) {
         log_.error("localization: " + file + ": needs 'languages' (a list) and 'keys' (an object)");
@@ -61,6 +60,7 @@ bool Localization::readTables(const std::string& name) {
     }
     languages_ = std::move(langs);
     tables_ = std::move(tables);
+    tablesFrom_ = std::move(tree);
     return true;
 }
 

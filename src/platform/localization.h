@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/json_cache.h"
+
 namespace tw {
 
 class Log;
@@ -49,6 +51,7 @@ private:
     std::string language_ = "English";
     std::vector<std::string> languages_;
     std::map<std::string, std::map<std::string, std::string>> tables_;  // key → language → text
+    JsonTree tablesFrom_;  // the parsed file the tables were made from
     std::vector<std::pair<int, Listener>> listeners_;
     int nextId_ = 1;
 };

@@ -50,7 +50,7 @@ bool SceneManager::loadNow(int buildIndex) {
     std::vector<SceneObject*> roots;
     try {
         const std::string rel = scenePath(buildIndex);
-        roots = buildSceneFile(engine_, engine_.assets().readJson(rel), engine_.assets().path(rel), buildIndex);
+        roots = buildSceneFile(engine_, *engine_.assets().readJsonTree(rel), engine_.assets().path(rel), buildIndex);
     } catch (const AssetError& e) {
         engine_.log().error(std::string("scene not loaded: ") + e.what());
         return false;

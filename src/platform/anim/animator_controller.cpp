@@ -196,7 +196,7 @@ std::shared_ptr<const AnimatorController> loadAnimatorController(const Assets& a
     if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos)
         throw AssetError("animator controller name '" + name + "' must name a file inside the animators folder");
     const std::string rel = "animators/" + name + ".json";
-    return std::make_shared<const AnimatorController>(parseAnimatorController(assets.readJson(rel), name, assets.path(rel)));
+    return std::make_shared<const AnimatorController>(parseAnimatorController(*assets.readJsonTree(rel), name, assets.path(rel)));
 }
 
 }  // namespace tw

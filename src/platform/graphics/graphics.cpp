@@ -245,7 +245,8 @@ MaterialPtr Graphics::material(const std::string& name) {
     const std::string file = engine_.assets().path(rel);
     if (!fileExists(file))
         throw AssetError("no material named '" + name + "' (expected " + file + ")");
-    const Json j = engine_.assets().readJson(rel);
+    const JsonTree tree = engine_.assets().readJsonTree(rel);
+    const Json& j = *tree;
     if (!j.is_object()) throw AssetError(file + ": a material must be a JSON object");
     std::string shader = "lit";
     if (j.contains("shader")) {
