@@ -174,6 +174,25 @@ TEST_F(ParticlesTest, PlayKeepsRoomForWhatCanBeAliveAndNoMore) {
     }
 }
 
+// prepare() takes the room play() would, ahead of it, and leaves a playing effect alone.
+TEST_F(ParticlesTest, PrepareTakesThePlaysRoomAheadAndKeepsLivingParticles) {
+    ParticleSystem& played = burst(emitter(), 40, 2.f);
+    played.play();
+    ParticleSystem& ps = burst(emitter(), 40, 2.f);
+    ps.prepare();
+    EXPECT_EQ(ps.particleCount(), 0u);
+    EXPECT_EQ(ps.particles().capacity(), played.particles().capacity());
+    const Particle* room = ps.particles().data();
+    ps.play();
+    e.frames(5);
+    ASSERT_EQ(ps.particleCount(), 40u);
+    EXPECT_EQ(ps.particles().data(), room);
+    const Vec3 first = ps.particles().front().position;
+    ps.prepare();
+    ASSERT_EQ(ps.particleCount(), 40u);
+    EXPECT_EQ(ps.particles().front().position, first);
+}
+
 TEST(ParticlesDeterminism, SameSeedSameParticles) {
     auto run = [] {
         twtest::TestEngine e;

@@ -118,6 +118,52 @@ TEST(LevelEffects, EachWinShowsItsOwnStarDisplayAfterARestartACheckpointOrASecon
     }
 }
 
+// The confetti's room is taken and written before the win, whether the level just started,
+// was restarted after a win or returned to its checkpoint: the win plays in it.
+TEST(LevelEffects, TheConfettiPlaysInRoomPreparedBeforeTheWin) {
+    for (const char* steps : {"", "WR", "C", "WCR"}) {
+        SCOPED_TRACE(std::string("after '") + steps + "'");
+        LevelWorld w(2);
+        levelManager& lm = w.load(1);
+        tw::SceneObject& zone = w.place("checkpoint_zone", tw::Vec3(0, 0.32f, 0), "Checkpoint");
+        tw::SceneObject& ball = w.place("ball_1", tw::Vec3(0, 0.3f, -20), "ball_base");
+        w.frames(1);
+        const auto win = [&] {
+            lm.doWin();
+            lm.endLavel();
+            w.frames(30);
+        };
+        for (const char* step = steps; *step; ++step) {
+            if (*step == 'W') {
+                win();
+            } else if (*step == 'R') {
+                lm.restartLevel();
+                w.frames(1);
+            } else if (*step == 'C') {
+                zone.getComponent<checkZone>()->onTriggerEnter(*ball.getComponent<tw::Collider>());
+                lm.goToCheckPointHandle();
+                w.frames(1);
+            }
+        }
+        tw::SceneObject* k = w.at("Main Camera/HUD/Win/Konfeti");
+        ASSERT_NE(k, nullptr);
+        const auto systems = k->getComponentsInChildren<tw::ParticleSystem>(true);
+        ASSERT_FALSE(systems.empty());
+        std::vector<std::pair<const tw::Particle*, std::size_t>> room;
+        for (const auto* ps : systems) {
+            EXPECT_EQ(ps->particleCount(), 0u);
+            EXPECT_GT(ps->particles().capacity(), 0u);
+            room.push_back({ps->particles().data(), ps->particles().capacity()});
+        }
+        win();
+        EXPECT_GT(confetti(w), 50u);
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            EXPECT_EQ(systems[i]->particles().data(), room[i].first);
+            EXPECT_EQ(systems[i]->particles().capacity(), room[i].second);
+        }
+    }
+}
+
 TEST(LevelEffects, TheLossStingRingsOutAfterTheLossScreenSilencesTheListener) {
     LevelWorld w;
     w.load(1);

@@ -145,7 +145,7 @@ void levelManager::awake() {
 
 void levelManager::start() {
     levelNumber = engine().scenes().activeSceneIndex();
-    prepareStarDisplays();
+    prepareWin();
 }
 
 void levelManager::onDestroy() { discardPreparedStars(); }
@@ -235,7 +235,7 @@ void levelManager::restartWithoutReload() {
     setActive(checkPointButton, false);
     setActive(overLayRestartBtn, true);
     currentTime = 0.0;
-    prepareStarDisplays();
+    prepareWin();
 }
 
 void levelManager::addClient(tw::SceneObject* newClient) {
@@ -324,7 +324,7 @@ void levelManager::goToCheckPointHandle() {
     splitClock();
     changeRestartBtnPosToPlay();
     broadcast(&levelInterface::goToCheckPointHandle);
-    prepareStarDisplays();
+    prepareWin();
     if (engine().events().active()) engine().events().emit("checkpoint_return", {{"level", levelNumber}, {"time", tenthsOf(checkTime)}});
 }
 
@@ -440,6 +440,12 @@ void levelManager::endLavel() {
 }
 
 // ---- star displays ----
+
+void levelManager::prepareWin() {
+    if (tw::SceneObject* fx = finishKonfeti.get())
+        for (auto* ps : fx->getComponentsInChildren<tw::ParticleSystem>(true)) ps->prepare();
+    prepareStarDisplays();
+}
 
 void levelManager::prepareStarDisplays() {
     if (!parentAwardCanvas) return;

@@ -150,6 +150,8 @@ private:
     // then puts one in place instead of copying a template inside its frame. Refilled at a
     // restart or a checkpoint return; a second win in one run copies its display as it comes.
     tw::Handle<tw::SceneObject> preparedStars_[4];
+    // The star displays above and the confetti's room, so the win frame touches no fresh page.
+    void prepareWin();
     void prepareStarDisplays();
     tw::SceneObject& createStarDisplay(int display);
     void discardPreparedStars();

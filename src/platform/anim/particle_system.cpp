@@ -60,6 +60,13 @@ void ParticleSystem::play() {
     rateCarry_ = 0.f;
 }
 
+void ParticleSystem::prepare() {
+    reserveForRate(emissionRate);
+    if (!particles_.empty()) return;
+    particles_.resize(particles_.capacity());
+    particles_.clear();
+}
+
 void ParticleSystem::stop() {
     emitting_ = false;
     burstDue_ = false;

@@ -53,6 +53,10 @@ public:
     // Keeps room for emission at up to `rate` particles a second, for a script that raises
     // the rate while the system plays.
     void reserveForRate(float rate);
+    // Takes the room play() keeps and writes it once, ahead of the frame that plays: that
+    // frame then neither allocates for its particles nor touches a memory page for the first
+    // time (a fault, a few microseconds on a VM). Living particles are kept.
+    void prepare();
     // Stops emitting; living particles play out.
     void stop();
     // Removes every particle.
