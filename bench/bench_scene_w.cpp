@@ -16,7 +16,8 @@
 //
 //   bench_scene_w [--rounds N] [--only NAME] [--half raw|engine]
 //     NAME: W, W-2000-static, W-20000-static, W-100-kinematic, W-1000-kinematic
-//     --half: runs one side alone, for a profiler (no ratio)
+//     --half: runs one side alone, for a profiler (no ratio). Under
+//     `valgrind --tool=callgrind --collect-atstart=no` only the timed steps are counted.
 #include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -37,6 +38,13 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "support/alloc_count.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TW_COUNT_STEPS() CALLGRIND_TOGGLE_COLLECT
+#else
+#define TW_COUNT_STEPS()
+#endif
 
 namespace {
 
@@ -305,7 +313,9 @@ Result runRaw(const Variant& v) {
     RawW w(v.statics, v.kinematics);
     const long news0 = twbench::allocations();
     const auto t0 = Clock::now();
+    TW_COUNT_STEPS();
     for (int s = 0; s < kSteps; ++s) w.step();
+    TW_COUNT_STEPS();
     const auto t1 = Clock::now();
     Result r = w.finish();
     r.news = twbench::allocations() - news0;
@@ -321,7 +331,9 @@ Result runEngine(const Variant& v) {
     w.physics().overlapBox(tw::Vec3(0.f, -1e4f, 0.f), tw::Vec3(0.1f));
     const long news0 = twbench::allocations();
     const auto t0 = Clock::now();
+    TW_COUNT_STEPS();
     while (static_cast<long>(w.physics().stepCount()) < kSteps) w.frame();
+    TW_COUNT_STEPS();
     const auto t1 = Clock::now();
     Result r = w.finish();
     r.news = twbench::allocations() - news0;

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 #include <algorithm>
 
@@ -105,6 +107,71 @@ TEST_F(Lifecycle, EachMomentReachesItsOverridersInJoiningOrder) {
     e.frames(1);
     EXPECT_EQ(take(), (std::vector<std::string>{"n:start", "n:start", "f1:fixed", "f2:fixed", "u1:update",
                                                 "g1:update", "u2:update", "g2:update", "g1:gui", "g2:gui"}));
+}
+
+// Neighbours of one type in a moment's list go through one loop calling that type's own
+// function: a derived type's override, a skipped (disabled) one, a throw, a neighbour
+// destroyed by the one before it and a component added by a call in the middle of such a run
+// must each come out as one call at a time would. (A private override is in the test above.)
+class Stepper : public Component {
+public:
+    std::string label;
+    bool fail = false;
+    bool spawn = false;
+    Stepper* victim = nullptr;
+    void fixedUpdate() override {
+        if (fail) throw std::runtime_error("jammed");
+        gTrace->push_back(label + ":step");
+        if (victim) engine().world().destroyImmediate(*std::exchange(victim, nullptr));
+        if (spawn) {
+            spawn = false;
+            object().addComponent<Stepper>().label = label + "+";
+        }
+    }
+    static void describe(TypeBuilder<Stepper>& t) { t.field("label", &Stepper::label); }
+};
+class DoubleStepper : public Stepper {
+public:
+    void fixedUpdate() override { gTrace->push_back(label + ":double"); }
+    static void describe(TypeBuilder<DoubleStepper>& t) { t.field<std::string>("label", &DoubleStepper::label); }
+};
+TW_COMPONENT_NAMED(Stepper, "LifecycleStepper");
+TW_COMPONENT_NAMED(DoubleStepper, "LifecycleDoubleStepper");
+
+TEST_F(Lifecycle, ARunOfOneTypeCallsEachOwnOverrideOneAtATime) {
+    std::vector<std::string> errors;
+    e->log().addListener([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    SceneObject& a = e->world().createObject("a", 0);
+    SceneObject& b = e->world().createObject("b", 0);
+    auto add = [](SceneObject& o, const char* label) -> Stepper& {
+        auto& s = o.addComponent<Stepper>();
+        s.label = label;
+        return s;
+    };
+    add(a, "s1").spawn = true;
+    add(a, "s2").fail = true;
+    add(b, "s3").setEnabled(false);
+    add(b, "s4");
+    b.addComponent<DoubleStepper>().label = "d1";
+    Stepper& s5 = add(a, "s5");
+    s5.victim = &add(a, "s6");
+    add(a, "s7");
+    SceneObject& copy = e->world().instantiate(b);  // its parts made through the registry
+    copy.getComponent<DoubleStepper>()->label = "d2";
+    e.frames(1);  // one step
+    EXPECT_EQ(take(), (std::vector<std::string>{"s1:step", "s4:step", "d1:double", "s5:step", "s7:step", "s4:step",
+                                                "d2:double"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("LifecycleStepper on 'a' failed in fixedUpdate: jammed"), std::string::npos) << errors[0];
+    e.frames(1);  // two steps; the one s1 added has started
+    const std::vector<std::string> step{"s1:step", "s4:step", "d1:double", "s5:step",
+                                        "s7:step", "s4:step", "d2:double", "s1+:step"};
+    std::vector<std::string> twice = step;
+    twice.insert(twice.end(), step.begin(), step.end());
+    EXPECT_EQ(take(), twice);
+    EXPECT_EQ(errors.size(), 3u);
 }
 
 // Modules are reached only at the moments they override, a private override included.

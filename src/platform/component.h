@@ -71,14 +71,15 @@ public:
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
 
-    // Which of the per-frame moments this component's type overrides (`hooksOf<T>()`); the
-    // world calls a moment only on components that have it. Every moment until told.
+    // The per-frame moments a component's type may override (`hooksOf<T>()`); the world calls
+    // a moment only on components whose type has it.
     enum Hook : std::uint8_t { kUpdateHook = 1, kFixedUpdateHook = 2, kGUIHook = 4, kEveryHook = 7 };
-    std::uint8_t hooks() const { return hooks_; }
 
 private:
     friend class World;
     friend class SceneObject;
+    template <class T>
+    friend struct HookCalls;
     // Given by the world whenever one of the four it sums up changes.
     void setRunning(bool on) { running_ = on; }
     // With the Trackable base, one cache line: what a frame's calls read before the body's own.
@@ -86,7 +87,7 @@ private:
     Transform* transform_ = nullptr;  // object_'s
     Engine* engine_ = nullptr;        // object_'s
     const ComponentType* type_ = nullptr;
-    std::uint8_t hooks_ = kEveryHook;
+    std::uint16_t hookSet_ = 0;  // its type's callers and moments (component_hooks.h)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/component_hooks.h"
 #include "platform/json_checks.h"
 #include "platform/scene_object.h"
 
@@ -245,7 +246,7 @@ public:
     std::string name;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> make;
-    std::uint8_t hooks = Component::kEveryHook;  // the per-frame moments it overrides
+    std::uint16_t hookSet = 0;  // the per-frame moments it overrides and their callers (hookSetOf)
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<CallInfo> calls;
@@ -325,7 +326,7 @@ public:
         t->name = name;
         t->type = typeid(T);
         t->make = [] { return std::make_unique<T>(); };
-        t->hooks = hooksOf<T>();
+        t->hookSet = hookSetOf<T>();
         t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         TypeBuilder<T> b(*t);
         T::describe(b);

@@ -88,11 +88,11 @@ SceneObject* SceneObject::root() {
     return r;
 }
 
-Component& SceneObject::attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks) {
+Component& SceneObject::attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint16_t hookSet) {
     c->object_ = this;
     c->transform_ = &transform_;
     c->engine_ = &engine_;
-    c->hooks_ = hooks;
+    c->hookSet_ = hookSet;
     c->type_ = ComponentRegistry::instance().find(std::type_index(type));
     Component& ref = *c;
     components_.push_back(std::move(c));

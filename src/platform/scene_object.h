@@ -8,6 +8,7 @@
 
 #include "platform/block_pool.h"
 #include "platform/component.h"
+#include "platform/component_hooks.h"
 #include "platform/handle.h"
 #include "platform/transform.h"
 
@@ -89,7 +90,7 @@ public:
 
 private:
     friend class World;
-    Component& attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks);
+    Component& attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint16_t hookSet);
     void refreshActive();
     // After every change to children_: the transform pushes moves down only when it has some.
     void childrenChanged() { transform_.hasChildren_ = !children_.empty(); }
@@ -116,7 +117,7 @@ template <class T, class... Args>
 T& SceneObject::addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    attach(std::move(c), typeid(T), hooksOf<T>());
+    attach(std::move(c), typeid(T), hookSetOf<T>());
     return ref;
 }
 

@@ -94,7 +94,7 @@ Component& World::addRegistered(SceneObject& object, const ComponentType& type) 
     c->transform_ = &object.transform_;
     c->engine_ = &engine_;
     c->type_ = &type;
-    c->hooks_ = type.hooks;
+    c->hookSet_ = type.hookSet;
     Component& ref = *c;
     object.components_.push_back(std::move(c));
     ++object.componentRevision_;
@@ -129,7 +129,7 @@ SceneObject& World::cloneTree(const SceneObject& src, int scene, SceneObject* pa
         copy->transform_ = &o.transform_;
         copy->engine_ = &engine_;
         copy->type_ = c->type_;
-        copy->hooks_ = c->hooks_;
+        copy->hookSet_ = c->hookSet_;
         copy->enabled_ = c->enabled_;
         map.add(c.get(), copy.get());
         pairs.emplace_back(c.get(), copy.get());
@@ -370,28 +370,32 @@ void World::callStarts() {
 void World::listForHooks(Component& c) {
     // Each list keeps attach order, so every moment reaches its components in the order
     // they joined the world, as one list of all of them would.
-    if (c.hooks_ & Component::kUpdateHook) updaters_.push_back(&c);
-    if (c.hooks_ & Component::kFixedUpdateHook) fixedUpdaters_.push_back(&c);
-    if (c.hooks_ & Component::kGUIHook) guiUsers_.push_back(&c);
+    const HookSet& set = hookSet(c.hookSet_);
+    if (set.mask & Component::kUpdateHook) updaters_.push_back({&c, set.update});
+    if (set.mask & Component::kFixedUpdateHook) fixedUpdaters_.push_back({&c, set.fixedUpdate});
+    if (set.mask & Component::kGUIHook) guiUsers_.push_back(&c);
 }
 
-void World::callFixedUpdates() {
-    const std::size_t n = fixedUpdaters_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = fixedUpdaters_[i];
-        if (!c->running_) continue;
-        safeCall(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
+void World::runHooks(std::vector<HookEntry>& list, const char* moment) {
+    // Components a call adds join the list past `n`: their first call is next step.
+    const std::size_t n = list.size();
+    std::size_t i = 0;
+    while (i < n) {
+        try {
+            list[i].run(list, i, n);
+        } catch (const std::exception& e) {
+            reportFailure(*list[i].component, moment, e.what());
+            ++i;
+        } catch (...) {
+            reportFailure(*list[i].component, moment, "unknown exception");
+            ++i;
+        }
     }
 }
 
-void World::callUpdates() {
-    const std::size_t n = updaters_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (!c->running_) continue;
-        safeCall(*c, "update", [&] { c->update(); });
-    }
-}
+void World::callFixedUpdates() { runHooks(fixedUpdaters_, "fixedUpdate"); }
+
+void World::callUpdates() { runHooks(updaters_, "update"); }
 
 void World::callGUI() {
     const std::size_t n = guiUsers_.size();
@@ -415,8 +419,9 @@ void World::processTimedDestroys() {
 
 void World::compact() {
     const auto gone = [](Component* c) { return c->destroyed_; };
-    std::erase_if(updaters_, gone);
-    std::erase_if(fixedUpdaters_, gone);
+    const auto goneEntry = [](const HookEntry& e) { return e.component->destroyed_; };
+    std::erase_if(updaters_, goneEntry);
+    std::erase_if(fixedUpdaters_, goneEntry);
     std::erase_if(guiUsers_, gone);
     std::erase_if(pendingStart_, gone);
     for (auto& o : objects_) {

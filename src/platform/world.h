@@ -113,6 +113,8 @@ private:
     // Sets (or clears) the mark of every object under `root`, root included.
     void markTree(SceneObject& root, bool on);
     void listForHooks(Component& c);
+    // Calls one moment down its list, a run of one type at a time.
+    void runHooks(std::vector<HookEntry>& list, const char* moment);
     // Sums up what lets update and fixedUpdate reach `c` into its one flag.
     static void refreshRunning(Component& c);
     void compact();
@@ -122,9 +124,10 @@ private:
     std::vector<std::unique_ptr<SceneObject>> detached_;     // built by a loader, not yet attached
     std::vector<std::unique_ptr<SceneObject>> graveyard_;    // destroyed, freed at frame end
     std::vector<SceneObject*> walk_;                         // markTree's stack, kept between calls
-    // Dispatch lists, one per per-frame moment, of the components that override it.
-    std::vector<Component*> updaters_;
-    std::vector<Component*> fixedUpdaters_;
+    // Dispatch lists, one per per-frame moment, of the components that override it (update
+    // and fixedUpdate beside their type's caller).
+    std::vector<HookEntry> updaters_;
+    std::vector<HookEntry> fixedUpdaters_;
     std::vector<Component*> guiUsers_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Component*> pendingStart_;

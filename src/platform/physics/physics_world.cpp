@@ -119,6 +119,9 @@ struct PhysicsWorld::Impl {
     // Records before the Bullet world: the world touches its objects when it goes.
     std::vector<std::unique_ptr<ColliderRec>> colliders;  // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;
+    // The bodies in the world by kind, as the last flush left them: the per-step loops that
+    // want one kind (drag and the pose written back; the pose before fixedUpdate) walk only it.
+    std::vector<BodyRec*> dynamicBodies, kinematicBodies;
     btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -237,6 +240,10 @@ struct PhysicsWorld::Impl {
         }
         // The list changed: the next look goes over every entry rather than trust the count.
         watchedFresh = true;
+        dynamicBodies.clear();
+        kinematicBodies.clear();
+        for (auto& b : bodies)
+            if (b->inWorld) (b->kinematic ? kinematicBodies : dynamicBodies).push_back(b.get());
     }
 
     // Builds a collider's shape and puts it where it belongs: into its body's compound,
@@ -560,8 +567,8 @@ struct PhysicsWorld::Impl {
     }
 
     void beforeStep(float dt) {
-        for (auto& b : bodies) {
-            if (!b->inWorld || b->kinematic) continue;
+        for (BodyRec* b : dynamicBodies) {
+            if (!b->inWorld) continue;
             btRigidBody& body = *b->body;
             const Rigidbody& rb = *b->rigidbody;
             b->preVelocity = body.getLinearVelocity();
@@ -573,8 +580,8 @@ struct PhysicsWorld::Impl {
     }
 
     void afterStep() {
-        for (auto& b : bodies) {
-            if (!b->inWorld || b->kinematic) continue;
+        for (BodyRec* b : dynamicBodies) {
+            if (!b->inWorld) continue;
             btRigidBody& body = *b->body;
             const float maxSpin = b->rigidbody->maxAngularVelocity();
             const btVector3 w = body.getAngularVelocity();
@@ -884,8 +891,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::of(Engine& engine) { return *engine.module<PhysicsWorld>(); }
-
 void PhysicsWorld::setGravity(const Vec3& g) {
     gravity_ = g;
     impl_->world.setGravity(toBt(g));
@@ -895,8 +900,8 @@ int PhysicsWorld::bulletObjectCount() const { return impl_->world.getNumCollisio
 
 void PhysicsWorld::beforeFixedUpdate() {
     Impl& m = *impl_;
-    for (auto& b : m.bodies)
-        if (b->kinematic && !b->removed) b->versionBeforeFixed = b->transform->version();
+    for (BodyRec* b : m.kinematicBodies)
+        if (!b->removed) b->versionBeforeFixed = b->transform->version();
     m.fixedPhaseSeen = true;
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/engine_module.h"
 #include "platform/handle.h"
 #include "platform/math.h"
@@ -44,8 +45,8 @@ class PhysicsWorld : public EngineModule {
 public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
-    // The engine's physics module (always built in).
-    static PhysicsWorld& of(Engine& engine);
+    // The engine's physics module (always built in). Inline: scripts ask for it every step.
+    static PhysicsWorld& of(Engine& engine) { return *engine.module<PhysicsWorld>(); }
 
     Vec3 gravity() const { return gravity_; }
     void setGravity(const Vec3& g);
