@@ -3,7 +3,9 @@
 // split in three: the level start (its first two seconds), the whole play up to the win, and
 // the 600 frames after the win (the end screen: stars popping in, confetti, the dimmed level).
 // For each: frames per second drawn flat out, the UI pass, draw calls and heap allocations
-// (operator new on the game thread) per frame. Goals are printed beside the figures.
+// (operator new on the game thread) per frame, and how many of them the GL driver made
+// (llvmpipe compiles a shader variant with LLVM when a program first meets a new state, on
+// the thread that draws). Goals are printed beside the figures.
 //
 //   bench_render [--levels 1,6] [--sizes 1280x720,1920x1080] [--end-frames 600] [--rounds 3]
 //                [--redraw N] [--shots DIR]
@@ -43,6 +45,7 @@
 #include "platform/window/window_session.h"
 #include "platform/window/windowed.h"
 #include "support/alloc_count.h"
+#include "support/driver_allocs.h"
 
 namespace {
 
@@ -79,6 +82,8 @@ struct Phase {
     int maxCalls = 0;
     long allocations = 0;
     long maxAllocations = 0;
+    long driverAllocations = 0;  // of them, made inside the GL driver
+    long maxDriverAllocations = 0;
     int shadowMaps = 0;  // frames that drew the shadow map again
     int shadowParts = 0;  // ... only where casters moved
     int backdrops = 0;   // frames that drew the scene at half size behind a screen
@@ -95,6 +100,7 @@ struct Phase {
     double avg(double sum) const { return splitFrames ? sum / splitFrames : 0.0; }
     double callsPerFrame() const { return counted ? calls / counted : 0.0; }
     double allocsPerFrame() const { return counted ? static_cast<double>(allocations) / counted : 0.0; }
+    double driverAllocsPerFrame() const { return counted ? static_cast<double>(driverAllocations) / counted : 0.0; }
 };
 
 struct Run {
@@ -118,6 +124,7 @@ struct Frame {
     double total = 0, game = 0, scene = 0, ui = 0, present = 0;
     int calls = 0;
     long allocations = 0;
+    long driverAllocations = 0;
     bool split = false;
     bool shadowMap = false;
     bool shadowPart = false;
@@ -142,6 +149,8 @@ void add(Phase& p, const Frame& f) {
     p.maxCalls = std::max(p.maxCalls, f.calls);
     p.allocations += f.allocations;
     p.maxAllocations = std::max(p.maxAllocations, f.allocations);
+    p.driverAllocations += f.driverAllocations;
+    p.maxDriverAllocations = std::max(p.maxDriverAllocations, f.driverAllocations);
 }
 
 int gRedraw = 0;  // --redraw N
@@ -190,6 +199,7 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
     }
     run.opened = true;
     run.gl = session.glDescription();
+    twbench::watchDriverAllocations();
     tw::Engine& e = session.engine();
     e.log().setStderrLevel(tw::LogLevel::Error);
     char solutionName[64];
@@ -206,7 +216,7 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
     auto frame = [&](bool split) {
         Frame f;
         f.split = split;
-        const long before = twbench::allocations();
+        const long before = twbench::allocations(), driverBefore = twbench::driverAllocations();
         // Only what the game thread allocates between the start of a frame and its present counts.
         twbench::countThisThread(true);
         const double c0 = processCpuMs();
@@ -227,6 +237,7 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
         f.cpu = processCpuMs() - c0;
         twbench::countThisThread(false);
         f.allocations = twbench::allocations() - before;
+        f.driverAllocations = twbench::driverAllocations() - driverBefore;
         f.total = ms(t0, t4), f.game = ms(t0, t1), f.scene = ms(t1, t2), f.ui = ms(t2, t3), f.present = ms(t3, t4);
         f.calls = tw::Graphics::of(e).stats().drawCalls;
         f.shadowMap = tw::Graphics::of(e).stats().shadowMapDrawn;
@@ -273,10 +284,10 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
 
 // The figures of one phase, as the median over the rounds.
 struct Figures {
-    double cpu = 0, fps = 0, frameMs = 0, game = 0, scene = 0, ui = 0, present = 0, calls = 0, allocs = 0, shadowShare = 0,
+    double cpu = 0, fps = 0, frameMs = 0, game = 0, scene = 0, ui = 0, present = 0, calls = 0, allocs = 0, driverAllocs = 0, shadowShare = 0,
            shadowPartShare = 0, backdropShare = 0;
     int maxCalls = 0;
-    long maxAllocs = 0;
+    long maxAllocs = 0, maxDriverAllocs = 0;
     bool any = false;
 };
 
@@ -288,7 +299,7 @@ double median(std::vector<double> v) {
 
 Figures figuresOf(const std::vector<const Phase*>& rounds) {
     Figures f;
-    std::vector<double> cpu, fps, frameMs, game, scene, ui, present, calls, allocs, shadows, shadowParts, backdrops;
+    std::vector<double> cpu, fps, frameMs, game, scene, ui, present, calls, allocs, driverAllocs, shadows, shadowParts, backdrops;
     for (const Phase* p : rounds) {
         if (p->counted == 0) continue;
         f.any = true;
@@ -301,15 +312,18 @@ Figures figuresOf(const std::vector<const Phase*>& rounds) {
         present.push_back(p->avg(p->present));
         calls.push_back(p->callsPerFrame());
         allocs.push_back(p->allocsPerFrame());
+        driverAllocs.push_back(p->driverAllocsPerFrame());
         shadows.push_back(100.0 * p->shadowMaps / p->counted);
         shadowParts.push_back(100.0 * p->shadowParts / p->counted);
         backdrops.push_back(100.0 * p->backdrops / p->counted);
         f.maxCalls = std::max(f.maxCalls, p->maxCalls);
         f.maxAllocs = std::max(f.maxAllocs, p->maxAllocations);
+        f.maxDriverAllocs = std::max(f.maxDriverAllocs, p->maxDriverAllocations);
     }
     f.cpu = median(cpu);
     f.fps = median(fps), f.frameMs = median(frameMs), f.game = median(game), f.scene = median(scene);
     f.ui = median(ui), f.present = median(present), f.calls = median(calls), f.allocs = median(allocs);
+    f.driverAllocs = median(driverAllocs);
     f.shadowShare = median(shadows);
     f.shadowPartShare = median(shadowParts);
     f.backdropShare = median(backdrops);
@@ -322,9 +336,10 @@ void printRow(const char* phase, const Figures& f) {
         return;
     }
     std::printf("    %-6s %7.1f fps  %6.2f ms  cpu %6.2f ms | game %5.2f  3D %6.2f  UI %5.2f  present %5.2f | %5.1f calls (max %3d) | "
-                "%6.1f allocs (max %4ld) | shadow map %3.0f %% (part %3.0f %%) | half-size backdrop %3.0f %%\n",
+                "%6.1f allocs (max %4ld; in the GL driver %6.1f, max %4ld) | shadow map %3.0f %% (part %3.0f %%) | "
+                "half-size backdrop %3.0f %%\n",
                 phase, f.fps, f.frameMs, f.cpu, f.game, f.scene, f.ui, f.present, f.calls, f.maxCalls, f.allocs, f.maxAllocs,
-                f.shadowShare, f.shadowPartShare, f.backdropShare);
+                f.driverAllocs, f.maxDriverAllocs, f.shadowShare, f.shadowPartShare, f.backdropShare);
 }
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
@@ -433,7 +448,7 @@ int main(int argc, char** argv) {
            meshMb = 0;
     int maxCalls = 0;
     double callsBusiest720 = 0;
-    long endMaxAllocs = 0;
+    long endMaxAllocs = 0, endMaxDriverAllocs = 0;
     bool any1080 = false, any720 = false;
     std::string gl;
     for (const Size size : sizes)
@@ -470,6 +485,7 @@ int main(int argc, char** argv) {
             if (fe.any) {
                 endAllocs = std::max(endAllocs, fe.allocs);
                 endMaxAllocs = std::max(endMaxAllocs, fe.maxAllocs);
+                endMaxDriverAllocs = std::max(endMaxDriverAllocs, fe.maxDriverAllocs);
             }
             if (size.w == 1920 && size.h == 1080 && fe.any) {
                 any1080 = true;
@@ -496,8 +512,8 @@ int main(int argc, char** argv) {
     if (play720Busiest > 0)
         std::printf("  in play 1280x720, busiest level (%d), fps   %8.1f        >= %-4.0f %-7s  80-126\n", busiest,
                     play720Busiest, kPlay720FpsGoal, verdict(play720Busiest >= kPlay720FpsGoal));
-    std::printf("  end screen allocations per frame           %8.1f (max %ld)  <= %-4.0f %-7s ~100\n", endAllocs,
-                endMaxAllocs, kEndAllocGoal, verdict(endAllocs <= kEndAllocGoal));
+    std::printf("  end screen allocations per frame           %8.1f (max %ld, of them %ld in the GL driver)  <= %-4.0f %-7s ~100\n",
+                endAllocs, endMaxAllocs, endMaxDriverAllocs, kEndAllocGoal, verdict(endAllocs <= kEndAllocGoal));
     if (callsBusiest720 > 0)
         std::printf("  draw calls per frame, busiest level in play %7.1f        (level 6 had 23 before the look)\n",
                     callsBusiest720);
