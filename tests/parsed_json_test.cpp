@@ -85,6 +85,27 @@ TEST(ParsedJson, EveryLoadBuildsWhatItsOwnFolderHoldsNow) {
     EXPECT_EQ(load(one, error), "scene_4 4 1.00");
 }
 
+// What is kept grows with the files read, not with the loads: levels played again, each in an
+// engine of its own, keep no more.
+TEST(ParsedJson, LevelsPlayedAgainKeepNoMore) {
+    forgetParsedJson();
+    auto playAll = [] {
+        for (int level : {1, 2, 3}) {
+            LevelPlay p(LevelPlay::Options{});
+            ASSERT_TRUE(p.start(level, {}));
+            p.step();
+        }
+    };
+    playAll();
+    const ParsedJsonKept once = parsedJsonKept();
+    EXPECT_GT(once.files, 10u);
+    playAll();
+    playAll();
+    const ParsedJsonKept thrice = parsedJsonKept();
+    EXPECT_EQ(thrice.files, once.files);
+    EXPECT_EQ(thrice.textBytes, once.textBytes);
+}
+
 // Every object of the loaded scenes, active or not, with its pose bits and component types.
 std::vector<std::string> describe(Engine& e) {
     std::vector<std::string> lines;
