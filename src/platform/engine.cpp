@@ -29,6 +29,20 @@ void keepFreedHeap() {
 #endif
 }
 
+// Bullet's penetration solver keeps its polytope on the stack, some 20 KB below a frame's
+// usual depth; the first deep contact of a run would take a fault for each fresh stack page.
+// Written once here, on the thread that will run the frames, those pages stay with it.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+[[gnu::noinline]] void touchStack() {
+    constexpr std::size_t kDepth = 64 << 10, kPage = 4096;
+    char pages[kDepth];
+    volatile char* write = pages;  // volatile: the writes are the point
+    for (std::size_t at = 0; at < kDepth; at += kPage) write[at] = 0;
+}
+#else
+void touchStack() {}
+#endif
+
 std::vector<ModuleEntry>& moduleList() {
     static std::vector<ModuleEntry> list;
     return list;
@@ -61,6 +75,7 @@ Engine::Engine(EngineConfig config)
       scenes_(*this),
       screenSize_(config_.screenSize) {
     keepFreedHeap();
+    touchStack();
     prefs_.open(config_.prefsPath);
     prefs_.setSaveListener([this](int keys) { events_.emit("store_save", {{"keys", keys}}); });
     for (const auto& m : engineModules()) {
