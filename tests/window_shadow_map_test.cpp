@@ -4,11 +4,11 @@
 // redraw, texel for texel, while levels are played.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include <SDL.h>
 
@@ -111,10 +111,15 @@ struct CheckSummary {
 };
 
 CheckSummary checkSummaryOf(const std::string& log) {
-    static const std::regex line(R"(shadow map check: (\d+) maps kept or drawn in part \((\d+) in part\) compared with a whole redraw, (\d+) differed)");
-    std::smatch m;
     CheckSummary s;
-    if (std::regex_search(log, m, line)) s = {std::stol(m[1]), std::stol(m[2]), std::stol(m[3])};
+    const std::string head = "shadow map check: ";
+    const std::size_t at = log.rfind(head);
+    if (at == std::string::npos) return s;
+    char tail[16] = {};
+    if (std::sscanf(log.c_str() + at + head.size(), "%ld maps kept or drawn in part (%ld in part) compared with a whole redraw, %ld %15s",
+                    &s.compared, &s.inPart, &s.differed, tail) != 4 ||
+        std::string(tail) != "differed")
+        return CheckSummary{};
     return s;
 }
 
@@ -157,7 +162,11 @@ TEST_F(ShadowMapParts, CastersSwappedComingGoingAndCreepingUnderResizesAndACamer
                                 fs::read_symlink("/proc/self/exe").string() +
                                 " --gtest_filter=ShadowMapParts.CastersSwappedComingGoingAndCreepingUnderResizesAndACameraOnTheMoveLeaveTheMapAsAWholeRedrawWould >" +
                                 out.string() + " 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << textOf(out);
+        // SDL draws off screen when another xvfb-run took the display in between: run again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << textOf(out);
+            if (textOf(out).find("SDL could not reach the X server") == std::string::npos) break;
+        }
         EXPECT_NE(textOf(out).find("[  PASSED  ] 1 test"), std::string::npos) << textOf(out);
         return;
     }
@@ -184,7 +193,7 @@ TEST_F(ShadowMapParts, CastersSwappedComingGoingAndCreepingUnderResizesAndACamer
         tw::WindowSession session(o);
         std::string error;
         ASSERT_TRUE(session.open(error, false)) << error;
-        ASSERT_NE(std::string(SDL_GetCurrentVideoDriver()), "offscreen");
+        if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen") GTEST_SKIP() << "SDL could not reach the X server";
         tw::Engine& e = session.engine();
         tw::World& w = e.world();
         tw::SceneObject* spinner = w.find("Spinner");
