@@ -79,13 +79,9 @@ public:
     template <class M>
     M* module() const {
         static const std::size_t slot = nextModuleSlot();
-        if (!modulesReady_ || slot >= kModuleSlots) return findModule<M>();
-        ModuleSlot& s = moduleSlots_[slot];
-        if (!s.known) {
-            s.module = findModule<M>();
-            s.known = true;
-        }
-        return static_cast<M*>(s.module);
+        if (modulesReady_ && slot < kModuleSlots && moduleSlots_[slot].known) [[likely]]
+            return static_cast<M*>(moduleSlots_[slot].module);
+        return firstLookUp<M>(slot);
     }
     const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
     // The modules that override `hook`, in module order.
@@ -107,6 +103,15 @@ public:
     static std::string defaultAssetDirectory();
 
 private:
+    // Out of line, so a caller of module() holds only the kept answer's few instructions.
+    template <class M>
+    [[gnu::noinline]] M* firstLookUp(std::size_t slot) const {
+        if (!modulesReady_ || slot >= kModuleSlots) return findModule<M>();
+        ModuleSlot& s = moduleSlots_[slot];
+        s.module = findModule<M>();
+        s.known = true;
+        return static_cast<M*>(s.module);
+    }
     template <class M>
     M* findModule() const {
         for (const auto& m : modules_)

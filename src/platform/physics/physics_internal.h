@@ -109,8 +109,9 @@ struct alignas(64) BodyRec {
     btMatrix3x3 poseBasis;
     // A kinematic body glides from its last target to its object's new pose over the game
     // time of the frame after the move, so each step pushes with the part's real speed.
-    btTransform glideFrom = btTransform::getIdentity();
+    // The target is written by every step that moves the part, so it sits by the pose above.
     btTransform glideTo = btTransform::getIdentity();
+    btTransform glideFrom = btTransform::getIdentity();
     double glideStart = 0.0, glideEnd = 0.0;
     btTransform lastWritten = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};  // before the step: the velocity a first contact reports
