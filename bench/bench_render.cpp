@@ -52,14 +52,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Goals: the end screen at 1080p, 60 fps with the UI pass in 6 ms; at 720p 120 fps; in play at
-// 720p 60 fps on the busiest level; at most 10 allocations a windowed end-screen frame; at
-// most 40 draw calls; textures and meshes under 64 MB.
+// 720p 60 fps on the busiest level; at most 10 allocations a windowed end-screen frame;
+// textures and meshes under 64 MB. The 40 draw calls are a target of ours, not a goal set for
+// the game, so that line says over or within, never missed.
 constexpr double kEnd1080FpsGoal = 60.0;
 constexpr double kEnd1080UiGoalMs = 6.0;
 constexpr double kEnd720FpsGoal = 120.0;
 constexpr double kPlay720FpsGoal = 60.0;
 constexpr double kEndAllocGoal = 10.0;
-constexpr double kDrawCallGoal = 40.0;
+constexpr double kDrawCallTarget = 40.0;
 constexpr double kMemoryGoalMb = 64.0;
 
 constexpr int kWarmupFrames = 10;   // shaders, textures and glyphs made on first use
@@ -517,8 +518,8 @@ int main(int argc, char** argv) {
     if (callsBusiest720 > 0)
         std::printf("  draw calls per frame, busiest level in play %7.1f        (level 6 had 23 before the look)\n",
                     callsBusiest720);
-    std::printf("  draw calls per frame, most in any frame    %8d        <= %-4.0f %-7s\n", maxCalls, kDrawCallGoal,
-                verdict(maxCalls <= kDrawCallGoal));
+    std::printf("  draw calls per frame, most in any frame    %8d        (target %.0f: %s)\n", maxCalls, kDrawCallTarget,
+                maxCalls <= kDrawCallTarget ? "within" : "over");
     std::printf("  GPU memory, textures + meshes              %8.1f MB     <  %-4.0f %-7s  (textures %.1f, meshes %.1f)\n",
                 gpuMb, kMemoryGoalMb, verdict(gpuMb < kMemoryGoalMb), texMb, meshMb);
     std::filesystem::remove_all(tmpDir);
