@@ -88,7 +88,7 @@ void RoutineScheduler::stopAll(const Component& owner) {
         if (e.owner == &owner) kill(e);
 }
 
-void RoutineScheduler::resumeDue() {
+void RoutineScheduler::resumeEntries() {
     const double now = time_.time();
     const auto frame = time_.frameCount();
     // Routines started while resuming are appended; they wait for a later frame anyway.

@@ -28,12 +28,16 @@ public:
     void stop(RoutineId id);
     void stopAll(const Component& owner);
     // Resumes every routine whose wait is over; routines started now wait for the next frame.
-    void resumeDue();
+    // Inline when there are none, as in most frames of a level without routines.
+    void resumeDue() {
+        if (!entries_.empty()) resumeEntries();
+    }
     std::size_t count() const;
 
     const Time& time() const { return time_; }
 
 private:
+    void resumeEntries();
     struct Entry {
         RoutineId id;
         const Component* owner;

@@ -87,8 +87,7 @@ void SceneManager::unloadUnusedAssets() { engine_.assets().unloadUnused(); }
 
 void SceneManager::collectGarbage() { ++collections_; }
 
-void SceneManager::processPending() {
-    if (pending_.empty()) return;
+void SceneManager::runPending() {
     std::vector<Pending> now;
     now.swap(pending_);
     for (auto& p : now) {

@@ -42,10 +42,13 @@ public:
     void collectGarbage();
     int garbageCollections() const { return collections_; }
 
-    // Engine side: runs queued loads and unloads.
-    void processPending();
+    // Engine side: runs queued loads and unloads (inline when there are none: most frames).
+    void processPending() {
+        if (!pending_.empty()) runPending();
+    }
 
 private:
+    void runPending();
     struct Pending {
         bool load;
         int index;

@@ -356,7 +356,7 @@ std::size_t World::objectCount() const {
         std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o && !o->destroyed_; }));
 }
 
-void World::callStarts() {
+void World::startPending() {
     startBuffer_.swap(pendingStart_);
     for (Component* c : startBuffer_) {
         if (c->started_ || !c->isActiveAndEnabled()) continue;
@@ -393,11 +393,7 @@ void World::runHooks(std::vector<HookEntry>& list, const char* moment) {
     }
 }
 
-void World::callFixedUpdates() { runHooks(fixedUpdaters_, "fixedUpdate"); }
-
-void World::callUpdates() { runHooks(updaters_, "update"); }
-
-void World::callGUI() {
+void World::callGUIUsers() {
     const std::size_t n = guiUsers_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = guiUsers_[i];
@@ -406,8 +402,7 @@ void World::callGUI() {
     }
 }
 
-void World::processTimedDestroys() {
-    if (timed_.empty()) return;
+void World::destroyDue() {
     const double now = engine_.time().time();
     for (auto& t : timed_)
         if (t.object && now + 1e-6 >= t.at) {
@@ -436,7 +431,7 @@ void World::compact() {
     compactPending_ = false;
 }
 
-void World::endOfFrame() {
+void World::finishFrame() {
     // Destroying may queue more destruction (onDestroy of one destroys another).
     for (std::size_t i = 0; i < destroyAtEnd_.size(); ++i)
         if (SceneObject* o = destroyAtEnd_[i].get()) destroyImmediate(*o);

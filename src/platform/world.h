@@ -68,13 +68,26 @@ public:
     bool rootBefore(const SceneObject& a, const SceneObject& b) const;
     std::size_t objectCount() const;
 
-    // Frame phases, called by the engine in this order.
-    void callStarts();
-    void callFixedUpdates();
-    void callUpdates();
-    void processTimedDestroys();
-    void endOfFrame();
-    void callGUI();
+    // Frame phases, called by the engine in this order. Inline as far as "nothing to do", which
+    // a frame is for several of them, so such a frame does not touch their code.
+    void callStarts() {
+        if (!pendingStart_.empty()) startPending();
+    }
+    void callFixedUpdates() {
+        if (!fixedUpdaters_.empty()) runHooks(fixedUpdaters_, "fixedUpdate");
+    }
+    void callUpdates() {
+        if (!updaters_.empty()) runHooks(updaters_, "update");
+    }
+    void processTimedDestroys() {
+        if (!timed_.empty()) destroyDue();
+    }
+    void endOfFrame() {
+        if (!destroyAtEnd_.empty() || compactPending_) finishFrame();
+    }
+    void callGUI() {
+        if (!guiUsers_.empty()) callGUIUsers();
+    }
 
     // Moves of watched transforms so far (Transform::setWatched); only ever goes up.
     std::uint64_t watchedMoves() const { return watchedMoves_; }
@@ -115,6 +128,11 @@ private:
     void listForHooks(Component& c);
     // Calls one moment down its list, a run of one type at a time.
     void runHooks(std::vector<HookEntry>& list, const char* moment);
+    // The frame phases' work when there is some.
+    void startPending();
+    void destroyDue();
+    void finishFrame();
+    void callGUIUsers();
     // Sums up what lets update and fixedUpdate reach `c` into its one flag.
     static void refreshRunning(Component& c);
     void compact();
