@@ -104,13 +104,6 @@ struct Phase {
     double driverAllocsPerFrame() const { return counted ? static_cast<double>(driverAllocations) / counted : 0.0; }
 };
 
-struct Run {
-    bool opened = false, offscreen = false, won = false;
-    int winFrame = -1;
-    Phase start, play, end;
-    double gpuMb = 0, texMb = 0, meshMb = 0;
-    std::string gl;
-};
 
 // CPU time of the whole process (the game thread and the rasteriser's threads), ms: the
 // work a frame takes, which a loaded machine stretches less than the wall clock.
@@ -130,6 +123,16 @@ struct Frame {
     bool shadowMap = false;
     bool shadowPart = false;
     bool backdrop = false;
+};
+
+struct Run {
+    bool opened = false, offscreen = false, won = false;
+    int winFrame = -1;
+    Phase start, play, end;
+    Frame first;                // the level's first frame
+    std::vector<Frame> winning;  // the frame the level was won in and the three after it
+    double gpuMb = 0, texMb = 0, meshMb = 0;
+    std::string gl;
 };
 
 void add(Phase& p, const Frame& f) {
@@ -247,7 +250,10 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
         return f;
     };
 
-    for (int i = 0; i < kWarmupFrames; ++i) frame(false);
+    for (int i = 0; i < kWarmupFrames; ++i) {
+        const Frame f = frame(false);
+        if (i == 0) run.first = f;
+    }
     levelManager* lm = nullptr;
     int n = 0;
     for (; n < kMaxPlayFrames; ++n) {
@@ -256,13 +262,18 @@ Run playLevel(int level, Size size, int endFrames, const std::filesystem::path& 
         if (gRedraw && n == 90) redraw(session, gRedraw, "play");
         add(run.play, f);
         if (!lm) lm = findLevelManager(e);
-        if (lm && !lm->isPlay) break;
+        if (lm && !lm->isPlay) {
+            run.winning.push_back(f);
+            break;
+        }
     }
     if (lm && lm->isWin) {
         run.won = true;
         run.winFrame = kWarmupFrames + n;
         for (int i = 0; i < endFrames; ++i) {
-            add(run.end, frame(i % kSplitEvery == kSplitEvery - 1));
+            const Frame f = frame(i % kSplitEvery == kSplitEvery - 1);
+            add(run.end, f);
+            if (i < 3) run.winning.push_back(f);
             if (gRedraw && i == std::min(endFrames - 1, 300)) redraw(session, gRedraw, "end");
             if (!gShots.empty() && i == std::min(endFrames - 1, 300)) {
                 char name[64];
@@ -478,6 +489,15 @@ int main(int argc, char** argv) {
             }
             std::printf("  level %d at %dx%d%s%s\n", level, size.w, size.h, level == busiest ? " (busiest)" : "",
                         won ? (" won at frame " + std::to_string(winFrame)).c_str() : ", NOT WON by its solution");
+            // The one-off moments, round by round: what a player would feel as a dropped frame.
+            for (const Run& r : runs) {
+                if (!r.opened || r.offscreen) continue;
+                std::printf("    first frame %6.2f ms (%5ld allocs, %5ld in the GL driver) | won in and after:", r.first.total,
+                            r.first.allocations, r.first.driverAllocations);
+                for (const Frame& f : r.winning)
+                    std::printf(" %6.2f ms (%5ld, %5ld)", f.total, f.allocations, f.driverAllocations);
+                std::printf("\n");
+            }
             const Figures fs = figuresOf(start), fp = figuresOf(play), fe = figuresOf(end);
             printRow("start", fs);
             printRow("play", fp);

@@ -634,6 +634,10 @@ void SceneRenderer::draw(int width, int height, const Color& screenTint, const s
     int drawCalls = 0, triangles = 0;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    if (!screenPassesWarm_) {
+        screenPassesWarm_ = true;
+        warmScreenPasses(static_cast<GLuint>(target), width, height);
+    }
     if (backdropOn_ && tint_.w >= kBackdropDim && backdrop_.begin(Backdrop::reduced(width), Backdrop::reduced(height))) {
         // Behind a screen: the scene at half size, then stretched round the screen's covers.
         const int bw = backdrop_.width(), bh = backdrop_.height();
@@ -672,6 +676,35 @@ void SceneRenderer::draw(int width, int height, const Color& screenTint, const s
     glBindVertexArray(0);
     stats.drawCalls = drawCalls;
     stats.triangles = triangles;
+}
+
+void SceneRenderer::warmScreenPasses(GLuint target, int width, int height) {
+    // A software rasteriser (llvmpipe) compiles a program's code for each new state it meets,
+    // on this thread: the covers and the stretch behind a screen first met as the win screen
+    // comes up cost that frame 10-15 ms. Met here instead, on the first frame, where they
+    // draw on no pixel: into a tiny target (no power of two, as the real one) and under an
+    // empty scissor box.
+    if (!backdropOn_ || !cover_->valid()) return;
+    if (!backdrop_.begin(3, 3)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        return;
+    }
+    int calls = 0;
+    const std::vector<ScreenCover> one = {{{1.f, 1.f, 1.f, 1.f}, Color(0.f, 0.f, 0.f, 1.f)}};
+    glViewport(0, 0, 3, 3);
+    drawCovers(one, Vec3(0.f), 3, 3, true, calls);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    drawCovers(one, Vec3(0.f), width, height, false, calls);
+    holes_.assign({one.front().rect});
+    backdrop_.present(width, height, holes_, calls);
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissor) glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::drawView(int width, int height, float aspect, const std::vector<ScreenCover>& covers, const Vec3& clear,

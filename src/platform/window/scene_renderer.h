@@ -77,6 +77,9 @@ private:
                   int& drawCalls, int& triangles);
     void drawCovers(const std::vector<ScreenCover>& covers, const Vec3& behind, int width, int height, bool writeDepth,
                     int& drawCalls);
+    // The passes only a screen over the scene uses, drawn once on no pixel (see draw()).
+    void warmScreenPasses(GLuint target, int width, int height);
+    bool screenPassesWarm_ = false;
 
     Engine& engine_;
     GpuResources& gpu_;

@@ -336,6 +336,24 @@ void UiRenderer::draw(int width, int height) {
         plain_->use();
         plain_->set("uScreen", screen_);
     }
+    if (plain_->valid() && !plainWarm_) {
+        // Plain quads may first show on the win screen (its confetti), where a software
+        // rasteriser compiling their code for this state would drop that frame: drawn once
+        // here under an empty scissor box, on no pixel.
+        plainWarm_ = true;
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+        batchTexture_ = gpu_.white();
+        batchGlyphs_ = false;
+        quad({0.f, 0.f, 1.f, 1.f}, Vec4(0, 0, 1, 1), Color(1.f), gpu_.white(), false);
+        flush();
+        drawCalls_ = 0;
+        glScissor(box[0], box[1], box[2], box[3]);
+        if (!scissor) glDisable(GL_SCISSOR_TEST);
+    }
     program_->use();
     glBindSampler(0, sampler_);
     program_->set("uScreen", screen_);

@@ -116,6 +116,7 @@ private:
     bool batchGlyphs_ = false;
     Vec2 screen_{1.f};
     int drawCalls_ = 0;
+    bool plainWarm_ = false;  // the plain quads' program was drawn once on no pixel
 };
 
 }  // namespace tw
