@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "level/checkZone.h"
@@ -33,6 +34,24 @@ std::size_t confetti(LevelWorld& w) {
     if (tw::SceneObject* k = w.at("Main Camera/HUD/Win/Konfeti"))
         for (auto* ps : k->getComponentsInChildren<tw::ParticleSystem>(true)) n += ps->particleCount();
     return n;
+}
+
+// Plays a list of steps on a level world: R restarts, C reaches the checkpoint and returns to
+// it, and every other letter is a win, left to `win`.
+void playSteps(LevelWorld& w, levelManager& lm, tw::SceneObject& zone, tw::SceneObject& ball, const char* steps,
+               const std::function<void(char)>& win) {
+    for (const char* step = steps; *step; ++step) {
+        if (*step == 'R') {
+            lm.restartLevel();
+            w.frames(1);
+        } else if (*step == 'C') {
+            zone.getComponent<checkZone>()->onTriggerEnter(*ball.getComponent<tw::Collider>());
+            lm.goToCheckPointHandle();
+            w.frames(1);
+        } else {
+            win(*step);
+        }
+    }
 }
 
 TEST(LevelEffects, AWinShowsConfettiPlaysItsStingAndTicksEveryStarItEarns) {
@@ -92,27 +111,18 @@ TEST(LevelEffects, EachWinShowsItsOwnStarDisplayAfterARestartACheckpointOrASecon
         };
         EXPECT_TRUE(displays().empty());
         for (int i = 0; i < 4; ++i) EXPECT_EQ(w.engine->world().findIncludingInactive("Stars" + std::to_string(i)), nullptr);
-        for (const char* step = c.steps; *step; ++step) {
-            if (*step == 'W' || *step == 'G') {
-                lm.currentTime = *step == 'W' ? 75.5 : 50.0;
-                w.engine->time().setTimeScale(0.f);
-                w.frames(1);
-                w.engine->time().setTimeScale(1.f);
-                lm.doWin();
-                lm.endLavel();
-                ASSERT_TRUE(lm.tmpAwardRef);
-                EXPECT_EQ(lm.tmpAwardRef->parent(), awards);
-                EXPECT_TRUE(lm.tmpAwardRef->activeInHierarchy());
-                w.frames(60);  // every star has popped
-            } else if (*step == 'R') {
-                lm.restartLevel();
-                w.frames(1);
-            } else if (*step == 'C') {
-                zone.getComponent<checkZone>()->onTriggerEnter(*ball.getComponent<tw::Collider>());
-                lm.goToCheckPointHandle();
-                w.frames(1);
-            }
-        }
+        playSteps(w, lm, zone, ball, c.steps, [&](char step) {
+            lm.currentTime = step == 'W' ? 75.5 : 50.0;
+            w.engine->time().setTimeScale(0.f);
+            w.frames(1);
+            w.engine->time().setTimeScale(1.f);
+            lm.doWin();
+            lm.endLavel();
+            ASSERT_TRUE(lm.tmpAwardRef);
+            EXPECT_EQ(lm.tmpAwardRef->parent(), awards);
+            EXPECT_TRUE(lm.tmpAwardRef->activeInHierarchy());
+            w.frames(60);  // every star has popped
+        });
         EXPECT_EQ(displays(), c.displays);
         EXPECT_EQ(heard(*w.engine, "tick").size(), c.ticks);
     }
@@ -133,18 +143,7 @@ TEST(LevelEffects, TheConfettiPlaysInRoomPreparedBeforeTheWin) {
             lm.endLavel();
             w.frames(30);
         };
-        for (const char* step = steps; *step; ++step) {
-            if (*step == 'W') {
-                win();
-            } else if (*step == 'R') {
-                lm.restartLevel();
-                w.frames(1);
-            } else if (*step == 'C') {
-                zone.getComponent<checkZone>()->onTriggerEnter(*ball.getComponent<tw::Collider>());
-                lm.goToCheckPointHandle();
-                w.frames(1);
-            }
-        }
+        playSteps(w, lm, zone, ball, steps, [&](char) { win(); });
         tw::SceneObject* k = w.at("Main Camera/HUD/Win/Konfeti");
         ASSERT_NE(k, nullptr);
         const auto systems = k->getComponentsInChildren<tw::ParticleSystem>(true);
